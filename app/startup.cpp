@@ -1,0 +1,36 @@
+#include "app/startup.h"
+
+#include "gfx/screen.h"
+#include "report/report.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+const char* ProgramPath = NULL;
+
+void ChangeToProgramDirectory(const char* path)
+{
+    char directory[256];
+    snprintf(directory, sizeof directory, "%s", path);
+    char* lastSlash = strrchr(directory, '/');
+    if (lastSlash == NULL)
+        return;
+    *lastSlash = '\0';
+    printf("Changing current directory to %s\n", directory);
+    // A failed change leaves us where we are; the files we then cannot
+    // open are reported as they are met.
+    int ignored = chdir(directory);
+    (void)ignored;
+}
+
+int RunProgram(int argc, char** argv)
+{
+    (void)argc;
+    ProgramPath = argv[0];
+    ChangeToProgramDirectory(argv[0]);
+    LogLine("Initializing Video");
+    InitVideo();
+    LogLine("Exiting");
+    return 0;
+}

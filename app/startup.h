@@ -1,0 +1,15 @@
+// Start-up of the program: its own path and directory, and the stage sequence.
+#ifndef GAMESIFTER_STARTUP_H
+#define GAMESIFTER_STARTUP_H
+
+// argv[0] exactly as the process received it; the emulator starts this again.
+extern const char* ProgramPath;
+
+// Makes the directory part of `path` (cut at 255 characters) the current
+// directory. A path without "/" has none: the current directory stays.
+void ChangeToProgramDirectory(const char* path);
+
+// The whole run, from the directory change to "Exiting"; returns the status.
+int RunProgram(int argc, char** argv);
+
+#endif

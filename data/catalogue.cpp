@@ -1,0 +1,3 @@
+#include "data/catalogue.h"
+
+GameCatalogueRecord GameCatalogue;

@@ -1,0 +1,30 @@
+// The catalogue of games, read once from ./cfg/gamesifter-drivers.cfg.
+#ifndef GAMESIFTER_CATALOGUE_H
+#define GAMESIFTER_CATALOGUE_H
+
+const int GameCatalogueCapacity = 2000;
+
+// One game: one line of seven fields. The texts are owned copies.
+struct GameEntry {
+    char* description;
+    char* shortName;
+    char* year;
+    char* manufacturer;
+    char* cloneOf;
+    char* genre;
+    char* category;
+    unsigned char favorite;
+    unsigned char visible;
+};
+
+struct GameCatalogueRecord {
+    int count;
+    GameEntry entries[GameCatalogueCapacity];
+};
+
+extern GameCatalogueRecord GameCatalogue;
+
+// Reads the drivers file into GameCatalogue; a missing file ends the program.
+void ReadDrivers();
+
+#endif

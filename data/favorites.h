@@ -1,0 +1,38 @@
+// Favorite games: read from ./cfg/gamesifter-favorites.cfg into the
+// catalogue's flags at start-up, written back from them on every toggle.
+#ifndef GAMESIFTER_FAVORITES_H
+#define GAMESIFTER_FAVORITES_H
+
+// A configuration file held whole in memory, read when the object is made.
+class ConfigBase {
+public:
+    explicit ConfigBase(const char* fileName);
+    virtual ~ConfigBase();
+    virtual void ParseText() = 0;
+
+    char* fileName;
+    // The file's text, NUL-terminated; NULL when the file did not open.
+    char* text;
+
+protected:
+    char* Load();
+
+private:
+    ConfigBase(const ConfigBase&);
+    ConfigBase& operator=(const ConfigBase&);
+};
+
+class ConfigFavorites : public ConfigBase {
+public:
+    explicit ConfigFavorites(const char* fileName);
+    virtual ~ConfigFavorites();
+    virtual void ParseText();
+};
+
+// Marks the first game whose short name equals `name`, ignoring case.
+void MarkFavorite(const char* name);
+
+// Rewrites the favorites file from the catalogue's flags.
+void SaveFavorites();
+
+#endif

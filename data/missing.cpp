@@ -1,0 +1,3 @@
+#include "data/missing.h"
+
+MissingListRecord MissingList;

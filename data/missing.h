@@ -1,0 +1,28 @@
+// Games whose rom is not in ./roms/: the 16-byte records of
+// ./cfg/gamesifter-missing.cfg, loaded at start-up, remade by a rescan.
+#ifndef GAMESIFTER_MISSING_H
+#define GAMESIFTER_MISSING_H
+
+// The short name, a NUL and spaces up to byte 11, then CR, LF, NUL and a
+// byte nobody reads.
+struct MissingRecord {
+    char name[12];
+    char cr;
+    char lf;
+    char nul;
+    char spare;
+};
+
+struct MissingListRecord {
+    int count;
+    MissingRecord* records;
+};
+
+extern MissingListRecord MissingList;
+
+void LoadMissing();
+// 1 when a loaded record names `name`, ignoring case; else 0.
+int IsMissing(const char* name);
+void RescanMissing();
+
+#endif

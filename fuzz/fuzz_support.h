@@ -1,0 +1,45 @@
+// Shared by the fuzz targets: message boxes dismiss themselves and a fatal
+// stop comes back to the fuzzer instead of ending the process.
+#ifndef GAMESIFTER_FUZZ_SUPPORT_H
+#define GAMESIFTER_FUZZ_SUPPORT_H
+
+#include "platform/test_platform.h"
+
+#include <setjmp.h>
+#include <stdlib.h>
+
+#include <string>
+
+inline void FuzzSetUp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    TestResetPlatform();
+    TestSetAutoDismiss(1);
+}
+
+// Runs body(); a fatal stop inside it returns here. True when it returned normally.
+template <class Body>
+bool RunCatchingExit(Body body)
+{
+    jmp_buf target;
+    if (setjmp(target) != 0) {
+        TestExitJump = NULL;
+        return false;
+    }
+    TestExitJump = &target;
+    body();
+    TestExitJump = NULL;
+    return true;
+}
+
+// The fuzzer's bytes as a NUL-terminated text (cut at the first NUL).
+inline std::string FuzzText(const unsigned char* data, size_t size)
+{
+    return std::string(reinterpret_cast<const char*>(data), size).c_str();
+}
+
+#endif

@@ -1,0 +1,24 @@
+// The few things that differ between the console, a desktop PC and the test
+// harness. Everything above this layer is the same code in every build.
+#ifndef GAMESIFTER_PLATFORM_H
+#define GAMESIFTER_PLATFORM_H
+
+#include <SDL.h>
+
+// Reads the buttons anew (SDL_JoystickUpdate on the console).
+void PlatformUpdateButtons();
+// State of button 0..18 as of the last update: non-zero while held.
+int PlatformButton(SDL_Joystick* joystick, int button);
+
+Uint32 PlatformTicks();
+void PlatformDelay(Uint32 milliseconds);
+
+// Flags for SDL_SetVideoMode: full screen on the console, a window elsewhere.
+Uint32 PlatformVideoFlags();
+
+// Replaces the process with another program; returns only when that fails.
+int PlatformExec(const char* path, char* const argv[]);
+// Ends the process with the given status.
+void PlatformExit(int status);
+
+#endif

@@ -1,0 +1,198 @@
+// The test harness: buttons come from a script, time is virtual, the screen
+// is whatever SDL_VIDEODRIVER names (the dummy driver in the tests).
+//
+// A whole program run takes its script from GAMESIFTER_TEST_BUTTONS, a list
+// of time:button:state triples such as "100:12:1,150:12:0".
+#include "platform/platform.h"
+#include "platform/test_platform.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+jmp_buf* TestExitJump = NULL;
+int TestExitStatus = 0;
+TestExecHook TestExec = NULL;
+
+namespace {
+
+const int ButtonCount = 19;
+
+struct Change {
+    Uint32 time;
+    int button;
+    int down;
+};
+
+Change* Script = NULL;
+int ScriptCount = 0;
+int ScriptCapacity = 0;
+int ScriptNext = 0;
+int ScriptLoaded = 0;
+Uint32 Clock = 0;
+Uint8 Buttons[ButtonCount];
+int AutoDismiss = 0;
+
+void AddChange(Uint32 time, int button, int down)
+{
+    if (ScriptCount == ScriptCapacity) {
+        int capacity = ScriptCapacity + 10;
+        Change* grown = new Change[capacity];
+        for (int i = 0; i < ScriptCount; i++)
+            grown[i] = Script[i];
+        delete[] Script;
+        Script = grown;
+        ScriptCapacity = capacity;
+    }
+    // Kept in time order; changes at the same time keep their order.
+    int at = ScriptCount;
+    while (at > ScriptNext && Script[at - 1].time > time) {
+        Script[at] = Script[at - 1];
+        at--;
+    }
+    Script[at].time = time;
+    Script[at].button = button;
+    Script[at].down = down;
+    ScriptCount++;
+}
+
+void LoadScriptFromEnvironment()
+{
+    ScriptLoaded = 1;
+    const char* text = getenv("GAMESIFTER_TEST_BUTTONS");
+    if (text == NULL)
+        return;
+    while (*text) {
+        unsigned long time;
+        int button, down, used = 0;
+        if (sscanf(text, " %lu:%d:%d%n", &time, &button, &down, &used) != 3 || used == 0) {
+            fprintf(stderr, "test: bad GAMESIFTER_TEST_BUTTONS at \"%s\"\n", text);
+            exit(2);
+        }
+        AddChange((Uint32)time, button, down);
+        text += used;
+        while (*text == ',' || *text == ' ')
+            text++;
+    }
+}
+
+void PushButtonEvent(int button, int down)
+{
+    SDL_Event event;
+    event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event.jbutton.which = 0;
+    event.jbutton.button = (Uint8)button;
+    event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+// With joystick events enabled, SDL turns presses into queued events; so
+// does this harness, for the presses of its script.
+int JoystickEventsQueued()
+{
+    return SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE;
+}
+
+void ApplyDueChanges()
+{
+    while (ScriptNext < ScriptCount && Script[ScriptNext].time <= Clock) {
+        const Change& change = Script[ScriptNext++];
+        if (change.button < 0 || change.button >= ButtonCount)
+            continue;
+        Uint8 down = change.down ? 1 : 0;
+        if (Buttons[change.button] == down)
+            continue;
+        Buttons[change.button] = down;
+        if (JoystickEventsQueued())
+            PushButtonEvent(change.button, down);
+    }
+}
+
+void DismissPendingBox()
+{
+    SDL_Event pending;
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_JOYBUTTONDOWNMASK) == 0)
+        PushButtonEvent(12, 1);
+}
+
+void EndIfScriptIdle()
+{
+    Uint32 last = ScriptCount > 0 ? Script[ScriptCount - 1].time : 0;
+    if (ScriptNext == ScriptCount && Clock > last + TestScriptIdleLimit) {
+        fprintf(stderr, "test: button script ended at %lu ms\n", (unsigned long)last);
+        PlatformExit(TestScriptEndedStatus);
+    }
+}
+
+}
+
+Uint32 TestClock() { return Clock; }
+
+void TestResetPlatform()
+{
+    ScriptCount = 0;
+    ScriptNext = 0;
+    ScriptLoaded = 1;
+    Clock = 0;
+    AutoDismiss = 0;
+    for (int b = 0; b < ButtonCount; b++)
+        Buttons[b] = 0;
+}
+
+void TestScriptButton(Uint32 time, int button, int down)
+{
+    if (!ScriptLoaded)
+        LoadScriptFromEnvironment();
+    AddChange(time, button, down);
+}
+
+void TestScriptPress(Uint32 time, int button, Uint32 holdMs)
+{
+    TestScriptButton(time, button, 1);
+    TestScriptButton(time + holdMs, button, 0);
+}
+
+void TestSetAutoDismiss(int on) { AutoDismiss = on; }
+
+void PlatformUpdateButtons()
+{
+    if (!ScriptLoaded)
+        LoadScriptFromEnvironment();
+    Clock++;
+    ApplyDueChanges();
+    if (AutoDismiss && JoystickEventsQueued())
+        DismissPendingBox();
+    if (!AutoDismiss)
+        EndIfScriptIdle();
+}
+
+int PlatformButton(SDL_Joystick*, int button)
+{
+    if (button < 0 || button >= ButtonCount)
+        return 0;
+    return Buttons[button];
+}
+
+Uint32 PlatformTicks() { return Clock; }
+
+void PlatformDelay(Uint32 milliseconds) { Clock += milliseconds; }
+
+Uint32 PlatformVideoFlags() { return SDL_SWSURFACE; }
+
+int PlatformExec(const char* path, char* const argv[])
+{
+    if (TestExec != NULL)
+        return TestExec(path, argv);
+    return execv(path, argv);
+}
+
+void PlatformExit(int status)
+{
+    if (TestExitJump != NULL) {
+        TestExitStatus = status;
+        longjmp(*TestExitJump, 1);
+    }
+    fflush(stdout);
+    exit(status);
+}

@@ -1,0 +1,186 @@
+#include "harness.h"
+
+#include "gfx/screen.h"
+#include "platform/test_platform.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::filesystem::path p(path);
+    if (p.has_parent_path())
+        std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+void CardTest::SetUp()
+{
+    char pattern[] = "/tmp/gamesifter-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    std::filesystem::create_directories(dir + "/cfg");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+}
+
+void CardTest::TearDown()
+{
+    if (chdir("/") != 0)
+        return;
+    std::error_code ignored;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(dir, ignored);
+}
+
+void ConsoleCapture::Start()
+{
+    fflush(stdout);
+    char pattern[] = "/tmp/gamesifter-console-XXXXXX";
+    int fd = mkstemp(pattern);
+    file = pattern;
+    saved = dup(1);
+    dup2(fd, 1);
+    close(fd);
+}
+
+std::string ConsoleCapture::Stop()
+{
+    if (saved < 0)
+        return "";
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    saved = -1;
+    std::string text = ReadFile(file);
+    unlink(file.c_str());
+    return text;
+}
+
+ConsoleCapture::~ConsoleCapture() { Stop(); }
+
+int CatchExit(const std::function<void()>& body)
+{
+    jmp_buf target;
+    jmp_buf* previous = TestExitJump;
+    if (setjmp(target) != 0) {
+        TestExitJump = previous;
+        return TestExitStatus;
+    }
+    TestExitJump = &target;
+    body();
+    TestExitJump = previous;
+    return -1;
+}
+
+void PressLater(Uint32 after, int button, Uint32 hold)
+{
+    TestScriptPress(TestClock() + after, button, hold);
+}
+
+RunResult RunBinary(const std::string& path, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env)
+{
+    char outName[] = "/tmp/gamesifter-out-XXXXXX";
+    char errName[] = "/tmp/gamesifter-err-XXXXXX";
+    int outFd = mkstemp(outName);
+    int errFd = mkstemp(errName);
+
+    std::vector<std::string> argStore(args);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (auto& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::map<std::string, std::string> merged;
+    for (char** e = environ; *e; e++) {
+        std::string entry(*e);
+        size_t eq = entry.find('=');
+        if (eq != std::string::npos)
+            merged[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (auto& kv : env)
+        merged[kv.first] = kv.second;
+    std::vector<std::string> envStore;
+    for (auto& kv : merged)
+        envStore.push_back(kv.first + "=" + kv.second);
+    std::vector<char*> envp;
+    for (auto& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    pid_t pid;
+    RunResult result;
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(outFd);
+    close(errFd);
+    result.out = ReadFile(outName);
+    result.err = ReadFile(errName);
+    unlink(outName);
+    unlink(errName);
+    return result;
+}
+
+void InstallProgram(const std::string& path)
+{
+    std::filesystem::path p(path);
+    std::filesystem::create_directories(p.parent_path());
+    std::filesystem::copy_file(GAMESIFTER_BINARY, p, std::filesystem::copy_options::overwrite_existing);
+}
+
+Uint32 ScreenPixel(int x, int y)
+{
+    SDL_Surface* s = ScreenSurface;
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    return reinterpret_cast<const Uint16*>(row)[x];
+}
+
+Uint32 ScreenColour(Uint8 r, Uint8 g, Uint8 b) { return SDL_MapRGB(ScreenSurface->format, r, g, b); }
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}

@@ -1,0 +1,68 @@
+// What the tests share: a card folder in a temporary directory, the console
+// caught as text, the program's exit caught in-process, whole runs of the
+// program binary, and the pixels of the screen.
+#ifndef GAMESIFTER_TEST_HARNESS_H
+#define GAMESIFTER_TEST_HARNESS_H
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+bool FileExists(const std::string& path);
+
+// A fresh temporary folder, made the current directory for the test, with
+// an empty cfg/ inside; removed afterwards.
+class CardTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string dir;
+};
+
+// Everything written to standard output between Start and Stop.
+class ConsoleCapture {
+public:
+    void Start();
+    std::string Stop();
+    ~ConsoleCapture();
+
+private:
+    int saved = -1;
+    std::string file;
+};
+
+// Runs `body`; returns the status it ended the program with, or -1 when it
+// returned normally.
+int CatchExit(const std::function<void()>& body);
+
+// Schedules a press of `button` `after` ms from now, held for `hold` ms.
+void PressLater(Uint32 after, int button = 12, Uint32 hold = 20);
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with arguments and extra environment entries, stdin closed.
+RunResult RunBinary(const std::string& path, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env = {});
+
+// Copies the program binary to `path` (folders made as needed).
+void InstallProgram(const std::string& path);
+
+// The screen pixel at (x, y) and a colour mapped to the screen's format.
+Uint32 ScreenPixel(int x, int y);
+Uint32 ScreenColour(Uint8 r, Uint8 g, Uint8 b);
+
+// The lines of a text, without their line feeds.
+std::vector<std::string> Lines(const std::string& text);
+
+#endif
