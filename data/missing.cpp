@@ -1,3 +1,219 @@
 #include "data/missing.h"
 
+#include "config/settings.h"
+#include "data/catalogue.h"
+#include "data/replacefile.h"
+#include "gfx/fonts.h"
+#include "gfx/screen.h"
+#include "gfx/text.h"
+#include "report/report.h"
+
+#include <SDL.h>
+#include <SDL_gfxPrimitives.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
 MissingListRecord MissingList;
+
+namespace {
+
+const char MissingFilePath[] = "./cfg/gamesifter-missing.cfg";
+const char RomFolder[] = "./roms/";
+const int RecordSize = 16;
+const int RecordNameSize = 12;
+// The file's records are read and written as the struct's bytes.
+typedef char RecordIsSixteenBytes[sizeof(MissingRecord) == 16 ? 1 : -1];
+
+// The loaded records ordered by case-folded name, so that a lookup costs a
+// binary search; NULL when it could not be allocated (lookups then walk).
+const MissingRecord** SortedRecords = NULL;
+
+// Folds A..Z as strcasecmp does in the C locale the program runs in.
+unsigned char FoldCase(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? (unsigned char)(c - 'A' + 'a') : c;
+}
+
+// A record's name ends at its first NUL or after its 12th byte, so a record
+// without a NUL is never read beyond.
+unsigned char RecordByte(const MissingRecord& record, int i)
+{
+    return i < RecordNameSize ? (unsigned char)record.name[i] : 0;
+}
+
+int CompareRecordWithName(const MissingRecord& record, const char* name)
+{
+    for (int i = 0;; i++) {
+        unsigned char a = FoldCase(RecordByte(record, i));
+        unsigned char b = FoldCase((unsigned char)name[i]);
+        if (a != b)
+            return a < b ? -1 : 1;
+        if (a == 0)
+            return 0;
+    }
+}
+
+int CompareRecords(const void* left, const void* right)
+{
+    const MissingRecord& a = **static_cast<const MissingRecord* const*>(left);
+    const MissingRecord& b = **static_cast<const MissingRecord* const*>(right);
+    for (int i = 0;; i++) {
+        unsigned char x = FoldCase(RecordByte(a, i));
+        unsigned char y = FoldCase(RecordByte(b, i));
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+}
+
+void ReleaseList()
+{
+    free(MissingList.records);
+    free(SortedRecords);
+    MissingList.records = NULL;
+    SortedRecords = NULL;
+    MissingList.count = 0;
+}
+
+void BuildIndex()
+{
+    SortedRecords = static_cast<const MissingRecord**>(malloc(MissingList.count * sizeof(const MissingRecord*)));
+    if (SortedRecords == NULL)
+        return;
+    for (int i = 0; i < MissingList.count; i++)
+        SortedRecords[i] = &MissingList.records[i];
+    qsort(SortedRecords, MissingList.count, sizeof(const MissingRecord*), CompareRecords);
+}
+
+int PathExists(const char* format, const char* name, char* path, size_t size)
+{
+    // A cut path would name some other file; no rom has a name that long.
+    int length = snprintf(path, size, format, RomFolder, name);
+    if (length < 0 || (size_t)length >= size)
+        return 0;
+    struct stat status;
+    return stat(path, &status) == 0;
+}
+
+void ReadRecords(FILE* file)
+{
+    long size = 0;
+    if (fseek(file, 0, SEEK_END) == 0)
+        size = ftell(file);
+    if (size < RecordSize)
+        return;
+    long records = size / RecordSize;
+    if (records > INT_MAX / RecordSize) {
+        MessageBox("Unabled to allocate %d for gamesifter-missing.cfg", INT_MAX);
+        return;
+    }
+    int count = (int)records;
+    MissingList.records = static_cast<MissingRecord*>(malloc((size_t)count * RecordSize));
+    if (MissingList.records == NULL) {
+        MessageBox("Unabled to allocate %d for gamesifter-missing.cfg", count * RecordSize);
+        return;
+    }
+    fseek(file, 0, SEEK_SET);
+    MissingList.count = (int)fread(MissingList.records, RecordSize, (size_t)count, file);
+}
+
+}
+
+void LoadMissing()
+{
+    ReleaseList();
+    FILE* file = fopen(MissingFilePath, "rb");
+    if (file == NULL) {
+        if (ConfigSettings.FilterMissingGames == 0)
+            return;
+        RescanMissing();
+        file = fopen(MissingFilePath, "rb");
+        if (file == NULL) {
+            MessageBox("uanble to read or create gamesifter-missing.cfg");
+            return;
+        }
+    }
+    ReadRecords(file);
+    fclose(file);
+    if (MissingList.count > 0)
+        BuildIndex();
+}
+
+int IsMissing(const char* name)
+{
+    if (MissingList.count == 0)
+        return 0;
+    if (SortedRecords == NULL) {
+        for (int i = 0; i < MissingList.count; i++) {
+            if (CompareRecordWithName(MissingList.records[i], name) == 0)
+                return 1;
+        }
+        return 0;
+    }
+    int low = 0, high = MissingList.count - 1;
+    while (low <= high) {
+        int middle = low + (high - low) / 2;
+        int order = CompareRecordWithName(*SortedRecords[middle], name);
+        if (order == 0)
+            return 1;
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return 0;
+}
+
+void RescanMissing()
+{
+    SDL_Rect progressBand, messageBand;
+    MakeRect(&progressBand, 0, 60, 320, 20);
+    MakeRect(&messageBand, 0, 80, 320, 20);
+    MissingRecord record;
+    record.cr = '\r';
+    record.lf = '\n';
+    record.nul = '\0';
+    record.spare = '\0';
+
+    if (ScreenSurface == NULL)
+        InitVideo();
+    SetTextColour(255, 255, 255, 255);
+    gfxPrimitivesSetFont(Font7x13Bold, 7, 13);
+
+    ReplacementFile output;
+    if (!BeginReplacement(output, MissingFilePath)) {
+        MessageBox("Unable to open gamesifter-missing.cfg for writing");
+        return;
+    }
+    char path[512];
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        const char* name = GameCatalogue.entries[i].shortName;
+        SDL_FillRect(ScreenSurface, &progressBand, 0);
+        DrawText(100, 60, "[%d/%d] %s", i + 1, GameCatalogue.count, name);
+        if (!PathExists("%s%s.zip", name, path, sizeof path)) {
+            int present = PathExists("%s%s", name, path, sizeof path);
+            printf("Searching for %s (%s)\n", path, present ? "yes" : "no");
+            if (!present) {
+                size_t length = strlen(name);
+                // A cut name could hide a present game whose name starts
+                // the same, so a name that does not fit is left out.
+                if (length >= (size_t)RecordNameSize) {
+                    LogLine("%s: short name longer than 11 characters, not recorded", name);
+                } else {
+                    memset(record.name, ' ', sizeof record.name);
+                    memcpy(record.name, name, length + 1);
+                    WriteReplacement(output, &record, sizeof record);
+                }
+                SDL_FillRect(ScreenSurface, &messageBand, 0);
+                DrawText(100, 80, "%s not found", name);
+            }
+        }
+        SDL_Flip(ScreenSurface);
+    }
+    if (!CommitReplacement(output))
+        MessageBox("Unable to open gamesifter-missing.cfg for writing");
+}
