@@ -35,9 +35,12 @@ void PlatformUpdateButtons()
         return;
     // Keys are queued as events exactly when joystick buttons are, so a key
     // pressed while a screen polled is not left over to dismiss a later box.
-    Uint8 queued = SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE ? SDL_ENABLE : SDL_IGNORE;
-    SDL_EventState(SDL_KEYDOWN, queued);
-    SDL_EventState(SDL_KEYUP, queued);
+    // Setting an event state empties SDL's whole queue: only on a change.
+    int queued = SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE ? SDL_ENABLE : SDL_IGNORE;
+    if (SDL_EventState(SDL_KEYDOWN, SDL_QUERY) != queued) {
+        SDL_EventState(SDL_KEYDOWN, queued);
+        SDL_EventState(SDL_KEYUP, queued);
+    }
     SDL_PumpEvents();
     Uint8* keys = SDL_GetKeyState(NULL);
     for (int b = 0; b < ButtonCount; b++)
