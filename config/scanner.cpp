@@ -49,7 +49,8 @@ void SkipBlanks(const char* text, int& position)
 
 void ReadToken(const char* text, int& position, char* token, int size)
 {
-    token[0] = '\0';
+    if (size > 0)
+        token[0] = '\0';
     SkipBlanks(text, position);
     if (At(text, position) == ',') {
         if (size > 1) {
@@ -138,6 +139,8 @@ char* ReadLine(const char* text, int& position, char* line, int size)
     int start = position;
     while (At(text, position) != '\0' && !IsLineEnd(At(text, position)))
         position++;
+    if (size < 1)
+        return line;
     int length = position - start;
     if (length > size - 1)
         length = size - 1;
@@ -149,9 +152,9 @@ char* ReadLine(const char* text, int& position, char* line, int size)
 
 char* UpperCase(char* text)
 {
-    for (char* c = text; *c; c++) {
+    for (unsigned char* c = (unsigned char*)text; *c; c++) {
         if (*c >= 'a' && *c <= 'z')
-            *c = (char)(*c - 'a' + 'A');
+            *c = (unsigned char)(*c - 'a' + 'A');
     }
     return text;
 }
