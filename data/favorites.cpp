@@ -1,0 +1,113 @@
+#include "data/favorites.h"
+
+#include "config/scanner.h"
+#include "data/catalogue.h"
+#include "data/replacefile.h"
+#include "report/report.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+namespace {
+
+const char FavoritesFilePath[] = "./cfg/gamesifter-favorites.cfg";
+// Names are cut to 14 characters, the width the file has always had.
+const int FavoriteLineSize = 15;
+
+char* CopyName(const char* text)
+{
+    size_t size = strlen(text) + 1;
+    char* copy = static_cast<char*>(malloc(size));
+    if (copy != NULL)
+        memcpy(copy, text, size);
+    return copy;
+}
+
+}
+
+ConfigBase::ConfigBase(const char* name) : fileName(CopyName(name)), text(NULL)
+{
+    text = Load();
+}
+
+ConfigBase::~ConfigBase()
+{
+    free(text);
+    free(fileName);
+}
+
+char* ConfigBase::Load()
+{
+    if (fileName == NULL)
+        return NULL;
+    char path[512];
+    snprintf(path, sizeof path, "%s", fileName);
+    FILE* file = fopen(path, "rb");
+    if (file == NULL)
+        return NULL;
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0)
+        size = ftell(file);
+    if (size < 0 || fseek(file, 0, SEEK_SET) != 0) {
+        fclose(file);
+        return NULL;
+    }
+    char* buffer = static_cast<char*>(malloc((size_t)size + 10));
+    if (buffer == NULL) {
+        // Without the text the file simply counts as absent.
+        LogLine("Unable to allocate %ld bytes for %s", size + 10, path);
+        fclose(file);
+        return NULL;
+    }
+    size_t read = fread(buffer, 1, (size_t)size, file);
+    fclose(file);
+    buffer[read] = '\0';
+    return buffer;
+}
+
+ConfigFavorites::ConfigFavorites(const char* name) : ConfigBase(name) {}
+
+ConfigFavorites::~ConfigFavorites() {}
+
+void ConfigFavorites::ParseText()
+{
+    if (text == NULL)
+        return;
+    LogLine("Parsing Favorites");
+    char line[FavoriteLineSize];
+    int position = 0;
+    while (ReadLine(text, position, line, sizeof line) != NULL) {
+        LogLine("  %s", line);
+        MarkFavorite(line);
+    }
+    LogLine("done parsing favorites");
+}
+
+void MarkFavorite(const char* name)
+{
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        if (strcasecmp(GameCatalogue.entries[i].shortName, name) == 0) {
+            GameCatalogue.entries[i].favorite = 1;
+            return;
+        }
+    }
+}
+
+void SaveFavorites()
+{
+    ReplacementFile output;
+    if (!BeginReplacement(output, FavoritesFilePath)) {
+        MessageBox("%s", "Unable to write favorites file");
+        return;
+    }
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        if (GameCatalogue.entries[i].favorite) {
+            WriteReplacementText(output, GameCatalogue.entries[i].shortName);
+            WriteReplacementText(output, "\r\n");
+        }
+    }
+    if (!CommitReplacement(output))
+        MessageBox("%s", "Unable to write favorites file");
+}
