@@ -1,0 +1,122 @@
+// Small hand-made catalogues and filter groups for the filter engine's
+// tests and benchmark: the records as the loaders would leave them.
+#ifndef GAMESIFTER_FILTER_FIXTURE_H
+#define GAMESIFTER_FILTER_FIXTURE_H
+
+#include "config/groups.h"
+#include "config/settings.h"
+#include "data/catalogue.h"
+
+#include <regex.h>
+#include <string.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+struct GameRow {
+    std::string description, shortName, year, manufacturer, cloneOf, genre, category;
+    bool favorite = false;
+};
+
+// Fills the catalogue as the drivers reader does: owned texts, all visible.
+inline void SetCatalogue(const std::vector<GameRow>& rows)
+{
+    GameCatalogue.count = 0;
+    for (const GameRow& row : rows) {
+        GameEntry& game = GameCatalogue.entries[GameCatalogue.count++];
+        game.description = strdup(row.description.c_str());
+        game.shortName = strdup(row.shortName.c_str());
+        game.year = strdup(row.year.c_str());
+        game.manufacturer = strdup(row.manufacturer.c_str());
+        game.cloneOf = strdup(row.cloneOf.c_str());
+        game.genre = strdup(row.genre.c_str());
+        game.category = strdup(row.category.c_str());
+        game.favorite = row.favorite ? 1 : 0;
+        game.visible = 1;
+    }
+}
+
+inline std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = (char)toupper((unsigned char)c);
+    return text;
+}
+
+inline Filter BlankFilter(const char* description, FilterField field, FilterOp op)
+{
+    Filter filter;
+    memset(&filter, 0, sizeof filter);
+    strncpy(filter.description, description, sizeof filter.description - 1);
+    filter.field = field;
+    filter.op = op;
+    return filter;
+}
+
+// Values are upper-cased, as the filter-group reader stores them.
+inline Filter TextFilter(const char* description, FilterField field, FilterOp op,
+                         const std::vector<std::string>& values)
+{
+    Filter filter = BlankFilter(description, field, op);
+    filter.values = new FilterValue[values.size() + 1];
+    for (size_t i = 0; i < values.size(); i++)
+        filter.values[i].text = strdup(Upper(values[i]).c_str());
+    filter.values[values.size()].text = NULL;
+    return filter;
+}
+
+inline regex_t* Compile(const std::string& pattern)
+{
+    regex_t* compiled = new regex_t;
+    if (regcomp(compiled, Upper(pattern).c_str(), REG_EXTENDED | REG_NOSUB) != 0)
+        return NULL;
+    return compiled;
+}
+
+inline Filter RegexpFilter(const char* description, FilterField field, const char* include,
+                           const char* exclude = NULL)
+{
+    Filter filter = BlankFilter(description, field, OpRegexp);
+    filter.values = new FilterValue[3];
+    filter.values[0].pattern = include ? Compile(include) : NULL;
+    filter.values[1].pattern = exclude ? Compile(exclude) : NULL;
+    filter.values[2].pattern = NULL;
+    return filter;
+}
+
+struct GroupRow {
+    std::string name;
+    std::vector<Filter> filters;
+};
+
+// Replaces the group table; run-time fields start as the start-up reset
+// leaves them.
+inline void SetGroups(const std::vector<GroupRow>& rows)
+{
+    ConfigSettings.GroupCount = (int)rows.size();
+    ConfigSettings.GroupCapacity = (int)rows.size();
+    ConfigSettings.Groups = rows.empty() ? NULL : new FilterGroup[rows.size()];
+    ConfigSettings.CurrentGroup = 0;
+    for (size_t g = 0; g < rows.size(); g++) {
+        FilterGroup& group = ConfigSettings.Groups[g];
+        memset(&group, 0, sizeof group);
+        strncpy(group.name, rows[g].name.c_str(), sizeof group.name - 1);
+        group.count = group.capacity = (int)rows[g].filters.size();
+        group.filters = rows[g].filters.empty() ? NULL : new Filter[rows[g].filters.size()];
+        for (size_t f = 0; f < rows[g].filters.size(); f++)
+            group.filters[f] = rows[g].filters[f];
+    }
+}
+
+inline std::vector<std::string> VisibleGames()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        if (GameCatalogue.entries[i].visible)
+            names.push_back(GameCatalogue.entries[i].shortName);
+    }
+    return names;
+}
+
+#endif
