@@ -2,6 +2,7 @@
 
 #include "config/scanner.h"
 #include "data/stringparser.h"
+#include "data/wholefile.h"
 #include "platform/platform.h"
 #include "report/report.h"
 
@@ -65,32 +66,6 @@ char* CopyText(const char* text)
     return copy;
 }
 
-// The file whole, NUL-terminated; NULL when it cannot be read.
-char* ReadWholeFile(const char* path)
-{
-    FILE* file = fopen(path, "rb");
-    if (file == NULL)
-        return NULL;
-    long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0)
-        size = ftell(file);
-    if (size < 0 || fseek(file, 0, SEEK_SET) != 0) {
-        fclose(file);
-        return NULL;
-    }
-    char* text = static_cast<char*>(malloc((size_t)size + 10));
-    if (text == NULL) {
-        fclose(file);
-        MessageBox("Unable to allocate %ld bytes for drivers %s", size + 10, path);
-        PlatformExit(0);
-        return NULL;
-    }
-    size_t read = fread(text, 1, (size_t)size, file);
-    fclose(file);
-    text[read] = '\0';
-    return text;
-}
-
 // Line ends between two positions; CR LF is one.
 int CountLineEnds(const char* text, int from, int to)
 {
@@ -128,7 +103,13 @@ void ReadDrivers()
     LogLine("Reading drivers");
     char path[512];
     snprintf(path, sizeof path, "%s%s", ConfigFolder, DriversFileName);
-    char* text = ReadWholeFile(path);
+    long failedAllocation = 0;
+    char* text = ReadWholeFile(path, failedAllocation);
+    if (text == NULL && failedAllocation != 0) {
+        MessageBox("Unable to allocate %ld bytes for drivers %s", failedAllocation, path);
+        PlatformExit(0);
+        return;
+    }
     if (text == NULL) {
         MessageBox("Unable to find drivers %s", path);
         PlatformExit(0);

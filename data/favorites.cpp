@@ -3,6 +3,7 @@
 #include "config/scanner.h"
 #include "data/catalogue.h"
 #include "data/replacefile.h"
+#include "data/wholefile.h"
 #include "report/report.h"
 
 #include <stdio.h>
@@ -44,26 +45,11 @@ char* ConfigBase::Load()
         return NULL;
     char path[512];
     snprintf(path, sizeof path, "%s", fileName);
-    FILE* file = fopen(path, "rb");
-    if (file == NULL)
-        return NULL;
-    long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0)
-        size = ftell(file);
-    if (size < 0 || fseek(file, 0, SEEK_SET) != 0) {
-        fclose(file);
-        return NULL;
-    }
-    char* buffer = static_cast<char*>(malloc((size_t)size + 10));
-    if (buffer == NULL) {
-        // Without the text the file simply counts as absent.
-        LogLine("Unable to allocate %ld bytes for %s", size + 10, path);
-        fclose(file);
-        return NULL;
-    }
-    size_t read = fread(buffer, 1, (size_t)size, file);
-    fclose(file);
-    buffer[read] = '\0';
+    long failedAllocation = 0;
+    char* buffer = ReadWholeFile(path, failedAllocation);
+    // Without the text the file simply counts as absent.
+    if (failedAllocation != 0)
+        LogLine("Unable to allocate %ld bytes for %s", failedAllocation, path);
     return buffer;
 }
 

@@ -99,6 +99,18 @@ int PathExists(const char* format, const char* name, char* path, size_t size)
     return stat(path, &status) == 0;
 }
 
+// A directory in the file's place opens too; it counts as no file.
+FILE* OpenRecordFile()
+{
+    FILE* file = fopen(MissingFilePath, "rb");
+    struct stat status;
+    if (file != NULL && (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))) {
+        fclose(file);
+        return NULL;
+    }
+    return file;
+}
+
 void ReadRecords(FILE* file)
 {
     long size = 0;
@@ -126,12 +138,12 @@ void ReadRecords(FILE* file)
 void LoadMissing()
 {
     ReleaseList();
-    FILE* file = fopen(MissingFilePath, "rb");
+    FILE* file = OpenRecordFile();
     if (file == NULL) {
         if (ConfigSettings.FilterMissingGames == 0)
             return;
         RescanMissing();
-        file = fopen(MissingFilePath, "rb");
+        file = OpenRecordFile();
         if (file == NULL) {
             MessageBox("uanble to read or create gamesifter-missing.cfg");
             return;

@@ -1,0 +1,35 @@
+#include "data/wholefile.h"
+
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+char* ReadWholeFile(const char* path, long& failedAllocation)
+{
+    failedAllocation = 0;
+    FILE* file = fopen(path, "rb");
+    if (file == NULL)
+        return NULL;
+    // A directory opens too, and then claims an absurd size.
+    struct stat status;
+    long size = -1;
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && fseek(file, 0, SEEK_END) == 0)
+        size = ftell(file);
+    if (size < 0 || fseek(file, 0, SEEK_SET) != 0) {
+        fclose(file);
+        return NULL;
+    }
+    char* text = NULL;
+    if (size <= LONG_MAX - 10)
+        text = static_cast<char*>(malloc((size_t)size + 10));
+    if (text == NULL) {
+        failedAllocation = size <= LONG_MAX - 10 ? size + 10 : LONG_MAX;
+        fclose(file);
+        return NULL;
+    }
+    size_t read = fread(text, 1, (size_t)size, file);
+    fclose(file);
+    text[read] = '\0';
+    return text;
+}
