@@ -1,0 +1,315 @@
+// The missing-games list: the rom probes of a rescan with its file and its
+// progress bands, loading the 16-byte records and looking names up.
+#include "data/missing.h"
+
+#include "config/settings.h"
+#include "data/catalogue.h"
+#include "gfx/fonts.h"
+#include "gfx/screen.h"
+#include "gfx/text.h"
+#include "platform/test_platform.h"
+#include "support/harness.h"
+
+#include <SDL_gfxPrimitives.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char MissingPath[] = "cfg/gamesifter-missing.cfg";
+const char TemporaryPath[] = "cfg/gamesifter-missing.cfg.tmp";
+
+// The record a rescan writes for a name of up to 11 characters.
+std::string Record(const std::string& name)
+{
+    std::string record = name + '\0';
+    record.resize(12, ' ');
+    return record + "\r\n" + '\0' + '\0';
+}
+
+class MissingTest : public CardTest {
+protected:
+    void LoadCatalogue(const std::vector<std::string>& shortNames)
+    {
+        std::string content;
+        for (const std::string& name : shortNames)
+            content += "Title," + name + ",1990,maker,,genre,category\n";
+        WriteFile("cfg/gamesifter-drivers.cfg", content);
+        ConsoleCapture quiet;
+        quiet.Start();
+        ReadDrivers();
+        quiet.Stop();
+    }
+    std::string Rescan()
+    {
+        ConsoleCapture console;
+        console.Start();
+        RescanMissing();
+        return console.Stop();
+    }
+    std::string Load()
+    {
+        ConsoleCapture console;
+        console.Start();
+        LoadMissing();
+        return console.Stop();
+    }
+};
+
+TEST_F(MissingTest, RescanProbesArchiveThenBareName)
+{
+    LoadCatalogue({ "zipped", "bare", "folder", "absent", "gone" });
+    WriteFile("roms/zipped.zip", "PK");
+    WriteFile("roms/bare", "rom");
+    std::filesystem::create_directories("roms/folder");
+    WriteFile("roms/gone.7z", "not a zip");
+    EXPECT_EQ(Rescan(), "Searching for ./roms/bare (yes)\n"
+                        "Searching for ./roms/folder (yes)\n"
+                        "Searching for ./roms/absent (no)\n"
+                        "Searching for ./roms/gone (no)\n");
+    EXPECT_EQ(ReadFile(MissingPath), Record("absent") + Record("gone"));
+    EXPECT_FALSE(FileExists(TemporaryPath));
+}
+
+TEST_F(MissingTest, EmptyCatalogueWritesEmptyFile)
+{
+    WriteFile(MissingPath, Record("old"));
+    EXPECT_EQ(Rescan(), "");
+    EXPECT_TRUE(FileExists(MissingPath));
+    EXPECT_EQ(ReadFile(MissingPath), "");
+}
+
+TEST_F(MissingTest, NameTooLongForARecordIsNotRecorded)
+{
+    LoadCatalogue({ "elevenchars", "twelvechars1", "ok" });
+    EXPECT_EQ(Rescan(), "Searching for ./roms/elevenchars (no)\n"
+                        "Searching for ./roms/twelvechars1 (no)\n"
+                        "twelvechars1: short name longer than 11 characters, not recorded\n"
+                        "Searching for ./roms/ok (no)\n");
+    std::string file = ReadFile(MissingPath);
+    EXPECT_EQ(file, Record("elevenchars") + Record("ok"));
+    EXPECT_EQ(file.substr(0, 12), std::string("elevenchars") + '\0');
+}
+
+TEST_F(MissingTest, RescanChangesOnlyTheFileNotTheLoadedList)
+{
+    LoadCatalogue({ "one", "two" });
+    WriteFile(MissingPath, Record("one"));
+    Load();
+    Rescan();
+    EXPECT_EQ(ReadFile(MissingPath), Record("one") + Record("two"));
+    EXPECT_EQ(MissingList.count, 1);
+    EXPECT_EQ(IsMissing("two"), 0);
+}
+
+// Root writes anywhere, so the failures are made by what stands in the way.
+TEST_F(MissingTest, UnwritableFileIsKeptAndNothingIsTested)
+{
+    LoadCatalogue({ "one", "two" });
+    WriteFile(MissingPath, Record("old"));
+    std::filesystem::create_directory(TemporaryPath);
+    PressLater(100);
+    std::string console = Rescan();
+    EXPECT_EQ(console, "Pause: Unable to open gamesifter-missing.cfg for writing\n");
+    EXPECT_EQ(ReadFile(MissingPath), Record("old"));
+}
+
+TEST_F(MissingTest, FailedWritesKeepTheOldFile)
+{
+    LoadCatalogue({ "one", "two" });
+    WriteFile(MissingPath, Record("old"));
+    ASSERT_EQ(symlink("/dev/full", TemporaryPath), 0);
+    PressLater(100);
+    std::string console = Rescan();
+    EXPECT_EQ(console, "Searching for ./roms/one (no)\n"
+                       "Searching for ./roms/two (no)\n"
+                       "Pause: Unable to open gamesifter-missing.cfg for writing\n");
+    EXPECT_EQ(ReadFile(MissingPath), Record("old"));
+    EXPECT_FALSE(std::filesystem::is_symlink(TemporaryPath));
+}
+
+// What the band holds once `text` is drawn over black at (100, y).
+std::vector<Uint32> Band(int y)
+{
+    std::vector<Uint32> pixels;
+    for (int row = y; row < y + 20; row++)
+        for (int x = 0; x < 320; x++)
+            pixels.push_back(ScreenPixel(x, row));
+    return pixels;
+}
+
+std::vector<Uint32> ExpectedBand(int y, const char* text)
+{
+    SDL_Rect band = { 0, (Sint16)y, 320, 20 };
+    SDL_FillRect(ScreenSurface, &band, 0);
+    gfxPrimitivesSetFont(Font7x13Bold, 7, 13);
+    stringRGBA(ScreenSurface, 100, (Sint16)y, text, 255, 255, 255, 255);
+    return Band(y);
+}
+
+TEST_F(MissingTest, ProgressBandsShowTheLastGameAndTheLastMissingOne)
+{
+    LoadCatalogue({ "first", "lost", "last" });
+    WriteFile("roms/first.zip", "");
+    WriteFile("roms/last.zip", "");
+    InitVideo();
+    Uint32 blue = ScreenColour(0, 0, 255);
+    SDL_FillRect(ScreenSurface, NULL, blue);
+    Rescan();
+
+    std::vector<Uint32> progress = Band(60), message = Band(80);
+    EXPECT_EQ(ScreenPixel(5, 65), 0u);
+    EXPECT_EQ(ScreenPixel(5, 85), 0u);
+    EXPECT_EQ(ScreenPixel(5, 59), blue);
+    EXPECT_EQ(ScreenPixel(5, 100), blue);
+    EXPECT_NE(std::count(progress.begin(), progress.end(), ScreenColour(255, 255, 255)), 0);
+    EXPECT_EQ(progress, ExpectedBand(60, "[3/3] last"));
+    EXPECT_EQ(message, ExpectedBand(80, "lost not found"));
+}
+
+TEST_F(MissingTest, NoMissingGameLeavesTheMessageBandAlone)
+{
+    LoadCatalogue({ "here" });
+    WriteFile("roms/here.zip", "");
+    InitVideo();
+    Uint32 blue = ScreenColour(0, 0, 255);
+    SDL_FillRect(ScreenSurface, NULL, blue);
+    Rescan();
+    EXPECT_EQ(ScreenPixel(5, 65), 0u);
+    std::vector<Uint32> message = Band(80);
+    EXPECT_EQ(std::count(message.begin(), message.end(), blue), (long)message.size());
+}
+
+TEST_F(MissingTest, RescanOpensTheScreenItDrawsOn)
+{
+    LoadCatalogue({ "a" });
+    ASSERT_EQ(ScreenSurface, nullptr);
+    Rescan();
+    ASSERT_NE(ScreenSurface, nullptr);
+    EXPECT_EQ(ScreenPixel(5, 65), 0u);
+}
+
+TEST_F(MissingTest, LoadTakesWholeRecordsOnly)
+{
+    struct Row {
+        std::string file;
+        int count;
+    } rows[] = {
+        { Record("a") + Record("b") + "12345678", 2 },
+        { "123456789012345", 0 },
+        { "", 0 },
+        { Record("a"), 1 },
+    };
+    for (const Row& row : rows) {
+        WriteFile(MissingPath, row.file);
+        EXPECT_EQ(Load(), "");
+        EXPECT_EQ(MissingList.count, row.count) << row.file.size();
+        if (row.count > 0)
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(MissingList.records), 16 * row.count),
+                      row.file.substr(0, 16 * row.count));
+        else
+            EXPECT_EQ(IsMissing("a"), 0);
+    }
+}
+
+TEST_F(MissingTest, AbsentFileWithFilterOffGivesEmptyListAndNoFile)
+{
+    ConfigSettings.FilterMissingGames = 0;
+    LoadCatalogue({ "one" });
+    EXPECT_EQ(Load(), "");
+    EXPECT_EQ(MissingList.count, 0);
+    EXPECT_EQ(MissingList.records, nullptr);
+    EXPECT_FALSE(FileExists(MissingPath));
+}
+
+TEST_F(MissingTest, AbsentFileWithFilterOnIsRescannedThenLoaded)
+{
+    ConfigSettings.FilterMissingGames = 1;
+    LoadCatalogue({ "one", "two" });
+    WriteFile("roms/two.zip", "");
+    EXPECT_EQ(Load(), "Searching for ./roms/one (no)\n");
+    EXPECT_EQ(MissingList.count, 1);
+    EXPECT_EQ(IsMissing("one"), 1);
+    EXPECT_EQ(IsMissing("two"), 0);
+}
+
+TEST_F(MissingTest, FileThatCanBeNeitherMadeNorReadShowsBothMessages)
+{
+    ConfigSettings.FilterMissingGames = 1;
+    LoadCatalogue({ "one" });
+    std::filesystem::create_directory(TemporaryPath);
+    TestSetAutoDismiss(1);
+    EXPECT_EQ(Load(), "Pause: Unable to open gamesifter-missing.cfg for writing\n"
+                      "Pause: uanble to read or create gamesifter-missing.cfg\n");
+    EXPECT_EQ(MissingList.count, 0);
+}
+
+TEST_F(MissingTest, DirectoryInPlaceOfTheFileCountsAsNoFile)
+{
+    ConfigSettings.FilterMissingGames = 0;
+    std::filesystem::create_directory(MissingPath);
+    EXPECT_EQ(Load(), "");
+    EXPECT_EQ(MissingList.count, 0);
+}
+
+TEST_F(MissingTest, IsMissingIgnoresCaseAndStopsAtTheRecord)
+{
+    std::string noNul = "abcdefghijkl\r\n";
+    noNul += '\0';
+    noNul += 'x';
+    WriteFile(MissingPath, Record("PacMan") + noNul + Record("") + Record("b_z"));
+    Load();
+    ASSERT_EQ(MissingList.count, 4);
+    struct Row {
+        const char* name;
+        int missing;
+    } rows[] = {
+        { "pacman", 1 }, { "PACMAN", 1 }, { "pacma", 0 }, { "pacmans", 0 }, { "pacman ", 0 },
+        { "ABCDEFGHIJKL", 1 }, { "abcdefghijk", 0 }, { "abcdefghijkl\r", 0 }, { "abcdefghijklm", 0 },
+        { "", 1 }, { "B_Z", 1 }, { "b_", 0 },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(IsMissing(row.name), row.missing) << row.name;
+}
+
+TEST_F(MissingTest, LookupsAgreeWithAWalkOverManyRecords)
+{
+    // Names around the letters that case folding moves past "_" and "[".
+    std::vector<std::string> names;
+    const char* stems[] = { "a", "Z", "_", "[", "m", "Q`", "0", "~" };
+    for (int i = 0; i < 400; i++)
+        names.push_back(std::string(stems[i % 8]) + std::to_string(i * 37 % 1000) + stems[i / 8 % 8]);
+    std::string file;
+    for (const std::string& name : names)
+        file += Record(name.substr(0, 11));
+    WriteFile(MissingPath, file);
+    Load();
+    ASSERT_EQ(MissingList.count, 400);
+    for (const std::string& stored : names) {
+        std::string name = stored.substr(0, 11), upper = name, other = name + "x";
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        EXPECT_EQ(IsMissing(name.c_str()), 1) << name;
+        EXPECT_EQ(IsMissing(upper.c_str()), 1) << upper;
+        int walked = 0;
+        for (const std::string& n : names)
+            walked |= strcasecmp(n.substr(0, 11).c_str(), other.c_str()) == 0;
+        EXPECT_EQ(IsMissing(other.c_str()), walked) << other;
+    }
+}
+
+TEST_F(MissingTest, ReloadReplacesTheList)
+{
+    WriteFile(MissingPath, Record("a") + Record("b"));
+    Load();
+    WriteFile(MissingPath, Record("c"));
+    Load();
+    EXPECT_EQ(MissingList.count, 1);
+    EXPECT_EQ(IsMissing("a"), 0);
+    EXPECT_EQ(IsMissing("c"), 1);
+}
+
+}
