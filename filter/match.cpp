@@ -2,42 +2,58 @@
 // over the whole catalogue.
 #include "filter/engine.h"
 
-#include "config/scanner.h"
 #include "config/settings.h"
 #include "data/missing.h"
 #include "report/report.h"
 
 #include <regex.h>
-#include <stdio.h>
+#include <stddef.h>
 #include <string.h>
 #include <strings.h>
 
 namespace {
 
 // Catalogue lines are at most 511 characters, so even description, blank
-// and short name fit; snprintf cuts anything longer all the same.
+// and short name fit; anything longer is cut all the same.
 const int ComparedTextSize = 1024;
 
 const char* TextOrEmpty(const char* text) { return text != NULL ? text : ""; }
 
-// A field outside the nine gives an empty text.
+// Appends as much of `part` as fits, upper-cased (a..z only, as UpperCase
+// does), keeping the text NUL-terminated. One pass by hand: a formatted
+// print and a second pass per game cost more than the comparison itself.
+void Append(char* text, int size, int& length, const char* part)
+{
+    if (part == NULL)
+        return;
+    for (; *part != '\0' && length < size - 1; part++) {
+        unsigned char c = (unsigned char)*part;
+        text[length++] = (char)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    text[length] = '\0';
+}
+
+// The upper-cased text the filter compares; a field outside the nine
+// gives an empty text.
 void BuildComparedText(const Filter& filter, const GameEntry& game, char* text, int size)
 {
-    const char* field = "";
+    int length = 0;
+    text[0] = '\0';
     switch (filter.field) {
     case FieldAll:
-        snprintf(text, size, "%s %s", TextOrEmpty(game.description), TextOrEmpty(game.shortName));
-        return;
-    case FieldGame: field = game.shortName; break;
-    case FieldDesc: field = game.description; break;
-    case FieldManufacturer: field = game.manufacturer; break;
-    case FieldYear: field = game.year; break;
-    case FieldCloneOf: field = game.cloneOf; break;
-    case FieldGenre: field = game.genre; break;
-    case FieldCategory: field = game.category; break;
-    case FieldFavorite: field = game.favorite ? "true" : "false"; break;
+        Append(text, size, length, game.description);
+        Append(text, size, length, " ");
+        Append(text, size, length, game.shortName);
+        break;
+    case FieldGame: Append(text, size, length, game.shortName); break;
+    case FieldDesc: Append(text, size, length, game.description); break;
+    case FieldManufacturer: Append(text, size, length, game.manufacturer); break;
+    case FieldYear: Append(text, size, length, game.year); break;
+    case FieldCloneOf: Append(text, size, length, game.cloneOf); break;
+    case FieldGenre: Append(text, size, length, game.genre); break;
+    case FieldCategory: Append(text, size, length, game.category); break;
+    case FieldFavorite: Append(text, size, length, game.favorite ? "true" : "false"); break;
     }
-    snprintf(text, size, "%s", TextOrEmpty(field));
 }
 
 bool PatternMatches(const regex_t* pattern, const char* text)
@@ -87,7 +103,6 @@ bool MatchesAgainst(const Filter* filter, const GameEntry& game)
         return true;
     char text[ComparedTextSize];
     BuildComparedText(*filter, game, text, sizeof text);
-    UpperCase(text);
     if (filter->op == OpRegexp)
         return MatchesRegexp(*filter, text);
     return MatchesValues(*filter, text);

@@ -1,0 +1,261 @@
+// What one apply of the filter costs over a full 2000-game catalogue, beside
+// the bare comparisons it cannot avoid. Each engine benchmark reports, as
+// counters, its own time per apply (apply_us), the time of a loop doing only
+// the comparisons over texts prepared in advance (baseline_us), and their
+// ratio: what the ratio shows above 1 is the engine's own cost (building
+// and upper-casing the compared text, walking the records, the flags).
+#include "tests/filter_fixture.h"
+
+#include "config/settings.h"
+#include "data/missing.h"
+#include "filter/engine.h"
+
+#include <benchmark/benchmark.h>
+#include <regex.h>
+#include <stdlib.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int GameCount = 2000;
+const int MissingCount = 1000;
+
+const char* const Words[] = {"Pac", "Space", "Galaxy", "Street", "Fighter", "Dragon", "Ninja", "Man",
+                             "Super", "Mega", "Turbo", "Racer", "Star", "Force", "Knight", "Zone"};
+const char* const Makers[] = {"Namco", "Capcom", "Taito", "Sega", "Konami", "Irem", "Data East", "SNK"};
+const char* const Genres[] = {"Maze", "Shooter", "Fighting", "Platform", "Racing", "Puzzle", "Sports"};
+const char* const Categories[] = {"Arcade", "Space", "Versus", "Classic", "Bootleg"};
+
+template <class T, size_t N>
+const char* Pick(T (&list)[N], unsigned n) { return list[n % N]; }
+
+// The same catalogue on every run: titles of three words, one game in
+// five a clone of the one before it.
+std::vector<GameRow> GeneratedGames()
+{
+    std::vector<GameRow> games;
+    unsigned seed = 12345;
+    for (int i = 0; i < GameCount; i++) {
+        seed = seed * 1103515245u + 12345u;
+        unsigned r = seed >> 8;
+        GameRow game;
+        game.description = std::string(Pick(Words, r)) + " " + Pick(Words, r >> 4) + " " + Pick(Words, r >> 8) +
+                           " " + std::to_string(i);
+        char name[16];
+        snprintf(name, sizeof name, "g%04d", i);
+        game.shortName = name;
+        game.year = std::to_string(1978 + (int)(r % 20));
+        game.manufacturer = Pick(Makers, r >> 12);
+        game.cloneOf = i % 5 == 4 ? games.back().shortName : "";
+        game.genre = Pick(Genres, r >> 16);
+        game.category = Pick(Categories, r >> 19);
+        game.favorite = r % 7 == 0;
+        games.push_back(game);
+    }
+    return games;
+}
+
+std::vector<std::string> UpperTexts(std::string GameRow::*field)
+{
+    std::vector<std::string> texts;
+    for (const GameRow& game : GeneratedGames())
+        texts.push_back(Upper(game.*field));
+    return texts;
+}
+
+void UseOnly(const Filter& filter)
+{
+    SetGroups({{"Bench", {filter}}});
+    ConfigSettings.FilterMissingGames = 0;
+}
+
+double MicrosecondsPerRun(const std::function<void()>& work, benchmark::IterationCount runs)
+{
+    auto start = std::chrono::steady_clock::now();
+    for (benchmark::IterationCount i = 0; i < runs; i++)
+        work();
+    std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / (double)runs;
+}
+
+// Times ApplyFilter, then the engine and the baseline once more side by
+// side for as many runs, and reports both with their ratio.
+void ApplyBeside(benchmark::State& state, const std::function<void()>& baseline)
+{
+    for (auto _ : state)
+        ApplyFilter();
+    benchmark::IterationCount runs = state.iterations();
+    double apply = MicrosecondsPerRun(ApplyFilter, runs);
+    double bare = MicrosecondsPerRun(baseline, runs);
+    state.counters["apply_us"] = apply;
+    state.counters["baseline_us"] = bare;
+    state.counters["ratio"] = apply / bare;
+}
+
+struct Catalogue {
+    Catalogue() { SetCatalogue(GeneratedGames()); }
+};
+
+void Prepare()
+{
+    static Catalogue once;
+}
+
+void BM_ApplyEquals(benchmark::State& state)
+{
+    Prepare();
+    const std::vector<std::string> values = {"NAMCO", "SEGA", "IREM"};
+    UseOnly(TextFilter("Makers", FieldManufacturer, OpEquals, values));
+    static const std::vector<std::string> texts = UpperTexts(&GameRow::manufacturer);
+    ApplyBeside(state, [&] {
+        int matches = 0;
+        for (const std::string& text : texts)
+            for (const std::string& value : values)
+                if (strcasecmp(value.c_str(), text.c_str()) == 0) {
+                    matches++;
+                    break;
+                }
+        benchmark::DoNotOptimize(matches);
+    });
+}
+BENCHMARK(BM_ApplyEquals);
+
+void BM_ApplyStartsWith(benchmark::State& state)
+{
+    Prepare();
+    const std::vector<std::string> values = {"PAC", "SUPER"};
+    UseOnly(TextFilter("Starts", FieldDesc, OpStartsWith, values));
+    static const std::vector<std::string> texts = UpperTexts(&GameRow::description);
+    ApplyBeside(state, [&] {
+        int matches = 0;
+        for (const std::string& text : texts)
+            for (const std::string& value : values)
+                if (strncasecmp(text.c_str(), value.c_str(), value.size()) == 0) {
+                    matches++;
+                    break;
+                }
+        benchmark::DoNotOptimize(matches);
+    });
+}
+BENCHMARK(BM_ApplyStartsWith);
+
+void BM_ApplyContains(benchmark::State& state)
+{
+    Prepare();
+    const std::vector<std::string> values = {"MAN", "NINJA"};
+    UseOnly(TextFilter("Contains", FieldDesc, OpContains, values));
+    static const std::vector<std::string> texts = UpperTexts(&GameRow::description);
+    ApplyBeside(state, [&] {
+        int matches = 0;
+        for (const std::string& text : texts)
+            for (const std::string& value : values)
+                if (strstr(text.c_str(), value.c_str()) != NULL) {
+                    matches++;
+                    break;
+                }
+        benchmark::DoNotOptimize(matches);
+    });
+}
+BENCHMARK(BM_ApplyContains);
+
+// The patterns are compiled once, as the filter-group reader does.
+void RegexpBenchmark(benchmark::State& state, const char* exclude)
+{
+    Prepare();
+    Filter filter = RegexpFilter("Pattern", FieldDesc, "^S.*R", exclude);
+    UseOnly(filter);
+    static const std::vector<std::string> texts = UpperTexts(&GameRow::description);
+    ApplyBeside(state, [&] {
+        int matches = 0;
+        for (const std::string& text : texts) {
+            if (regexec(filter.values[0].pattern, text.c_str(), 0, NULL, 0) != 0)
+                continue;
+            if (filter.values[1].pattern == NULL ||
+                regexec(filter.values[1].pattern, text.c_str(), 0, NULL, 0) != 0)
+                matches++;
+        }
+        benchmark::DoNotOptimize(matches);
+    });
+}
+
+void BM_ApplyRegexp(benchmark::State& state) { RegexpBenchmark(state, NULL); }
+BENCHMARK(BM_ApplyRegexp);
+
+void BM_ApplyRegexpExclude(benchmark::State& state) { RegexpBenchmark(state, "FORCE|ZONE"); }
+BENCHMARK(BM_ApplyRegexpExclude);
+
+// Every other game missing: the file a rescan would write, loaded as at
+// start-up, in a directory of its own.
+void LoadHalfMissing()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    char pattern[] = "/tmp/gamesifter-bench-XXXXXX";
+    if (mkdtemp(pattern) == NULL)
+        return;
+    std::string dir = pattern;
+    std::filesystem::create_directories(dir + "/cfg");
+    FILE* file = fopen((dir + "/cfg/gamesifter-missing.cfg").c_str(), "wb");
+    for (int i = 0; i < MissingCount && file != NULL; i++) {
+        char record[16];
+        memset(record, ' ', 12);
+        snprintf(record, 12, "g%04d", i * 2);
+        record[12] = '\r';
+        record[13] = '\n';
+        record[14] = '\0';
+        record[15] = '\0';
+        fwrite(record, 1, sizeof record, file);
+    }
+    if (file != NULL)
+        fclose(file);
+    char previous[4096];
+    if (getcwd(previous, sizeof previous) == NULL || chdir(dir.c_str()) != 0)
+        return;
+    LoadMissing();
+    if (chdir(previous) != 0)
+        return;
+    std::filesystem::remove_all(dir);
+}
+
+// The pair here is the same apply with the missing-games step on and off.
+void BM_ApplyMissingGames(benchmark::State& state)
+{
+    Prepare();
+    LoadHalfMissing();
+    UseOnly(TextFilter("Contains", FieldDesc, OpContains, {"MAN", "NINJA"}));
+    ConfigSettings.FilterMissingGames = 1;
+    for (auto _ : state)
+        ApplyFilter();
+    benchmark::IterationCount runs = state.iterations();
+    double on = MicrosecondsPerRun(ApplyFilter, runs);
+    ConfigSettings.FilterMissingGames = 0;
+    double off = MicrosecondsPerRun(ApplyFilter, runs);
+    state.counters["missing_on_us"] = on;
+    state.counters["missing_off_us"] = off;
+    state.counters["ratio"] = on / off;
+    state.counters["missing"] = MissingList.count;
+}
+BENCHMARK(BM_ApplyMissingGames);
+
+}
+
+// Another benchmark file may bring its own main; this one then gives way.
+__attribute__((weak)) int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
