@@ -20,6 +20,18 @@ void Check(bool condition)
         abort();
 }
 
+char scratchFolder[] = "/tmp/gamesifter-drivers-fuzz-XXXXXX";
+
+void RemoveScratchFolder()
+{
+    if (chdir(scratchFolder) != 0)
+        return;
+    unlink("cfg/gamesifter-drivers.cfg");
+    rmdir("cfg");
+    if (chdir("/") == 0)
+        rmdir(scratchFolder);
+}
+
 // One scratch folder for the whole run, with the console out of the way.
 void EnterScratchFolder()
 {
@@ -27,10 +39,10 @@ void EnterScratchFolder()
     if (done)
         return;
     done = true;
-    char pattern[] = "/tmp/gamesifter-drivers-fuzz-XXXXXX";
-    Check(mkdtemp(pattern) != nullptr);
-    Check(chdir(pattern) == 0);
+    Check(mkdtemp(scratchFolder) != nullptr);
+    Check(chdir(scratchFolder) == 0);
     mkdir("cfg", 0755);
+    atexit(RemoveScratchFolder);
     Check(freopen("/dev/null", "w", stdout) != nullptr);
 }
 
