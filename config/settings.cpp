@@ -1,11 +1,15 @@
 #include "config/settings.h"
 
 #include "config/scanner.h"
+#include "data/catalogue.h"
+#include "data/favorites.h"
+#include "data/missing.h"
 #include "report/report.h"
 
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 ConfigSettingsRecord ConfigSettings;
 
@@ -68,6 +72,65 @@ void Append(Record*& records, int& count, int& capacity, const Record& record)
     count++;
 }
 
+void AddBuiltInDriverLocation()
+{
+    DriverLocation location;
+    memset(&location, 0, sizeof location);
+    snprintf(location.name, sizeof location.name, "%s", "standard");
+    snprintf(location.path, sizeof location.path, "%s", "./romrunner.gpe");
+    AddDriverLocation(location);
+}
+
+// The file's bytes followed by a NUL, or NULL when it cannot be read.
+// A folder opens too, but its size means nothing.
+char* LoadText(FILE* file)
+{
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+        return NULL;
+    if (fseek(file, 0, SEEK_END) != 0)
+        return NULL;
+    long size = ftell(file);
+    if (size < 0 || fseek(file, 0, SEEK_SET) != 0)
+        return NULL;
+    char* text = new char[size + 10];
+    // A short read ends the text where the bytes end, not in garbage.
+    size_t got = fread(text, 1, (size_t)size, file);
+    text[got] = '\0';
+    return text;
+}
+
+void ReadMainFile()
+{
+    char path[256];
+    snprintf(path, sizeof path, "%s%s", "./cfg/", "gamesifter.cfg");
+    FILE* file = fopen(path, "rb");
+    char* text = file != NULL ? LoadText(file) : NULL;
+    if (file != NULL)
+        fclose(file);
+    if (text == NULL) {
+        MessageBox("%s not found", path);
+        return;
+    }
+    ParseConfig(text);
+    delete[] text;
+}
+
+}
+
+void ReadConfig()
+{
+    if (ConfigSettings.GroupCapacity != 0)
+        FreeFilterGroups();
+    ReadDrivers();
+    ConfigFavorites* favorites = new ConfigFavorites("./cfg/gamesifter-favorites.cfg");
+    favorites->ParseText();
+    ReadMainFile();
+    // After the main file: it reads Filter-Missing-Games.
+    LoadMissing();
+    if (ConfigSettings.DriverLocationCount == 0)
+        AddBuiltInDriverLocation();
+    delete favorites;
 }
 
 void ParseConfig(const char* text)
