@@ -14,6 +14,18 @@
 #include <string>
 #include <vector>
 
+// The program frees nothing: its records live for the whole run. When a
+// test replaces them, the old ones are kept reachable from here, so that
+// the leak checker sees them as the program would leave them.
+// The list itself is never destroyed: the check runs after static
+// destructors.
+inline void KeepReachable(const void* record)
+{
+    static std::vector<const void*>* kept = new std::vector<const void*>;
+    if (record != NULL)
+        kept->push_back(record);
+}
+
 struct GameRow {
     std::string description, shortName, year, manufacturer, cloneOf, genre, category;
     bool favorite = false;
@@ -22,6 +34,9 @@ struct GameRow {
 // Fills the catalogue as the drivers reader does: owned texts, all visible.
 inline void SetCatalogue(const std::vector<GameRow>& rows)
 {
+    GameEntry* replaced = new GameEntry[GameCatalogueCapacity];
+    memcpy(replaced, GameCatalogue.entries, sizeof GameCatalogue.entries);
+    KeepReachable(replaced);
     GameCatalogue.count = 0;
     for (const GameRow& row : rows) {
         GameEntry& game = GameCatalogue.entries[GameCatalogue.count++];
@@ -69,8 +84,10 @@ inline Filter TextFilter(const char* description, FilterField field, FilterOp op
 inline regex_t* Compile(const std::string& pattern)
 {
     regex_t* compiled = new regex_t;
-    if (regcomp(compiled, Upper(pattern).c_str(), REG_EXTENDED | REG_NOSUB) != 0)
+    if (regcomp(compiled, Upper(pattern).c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+        delete compiled;
         return NULL;
+    }
     return compiled;
 }
 
@@ -94,6 +111,7 @@ struct GroupRow {
 // leaves them.
 inline void SetGroups(const std::vector<GroupRow>& rows)
 {
+    KeepReachable(ConfigSettings.Groups);
     ConfigSettings.GroupCount = (int)rows.size();
     ConfigSettings.GroupCapacity = (int)rows.size();
     ConfigSettings.Groups = rows.empty() ? NULL : new FilterGroup[rows.size()];

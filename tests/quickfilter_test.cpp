@@ -75,10 +75,11 @@ protected:
 
     FilterGroup& Group(int index) { return ConfigSettings.Groups[index]; }
 
-    // The process-wide records as a new run finds them (the old ones are
-    // left behind, as nothing in the program frees them either).
+    // The process-wide records as a new run finds them.
     void FreshStart()
     {
+        KeepReachable(ConfigSettings.Groups);
+        KeepReachable(QuickFilter);
         memset(&ConfigSettings, 0, sizeof ConfigSettings);
         QuickFilter = NULL;
         QuickFilterText[0] = '\0';
