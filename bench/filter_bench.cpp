@@ -7,10 +7,12 @@
 #include "tests/filter_fixture.h"
 
 #include "config/settings.h"
+#include "data/catalogue.h"
 #include "data/missing.h"
 #include "filter/engine.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <regex.h>
 #include <stdlib.h>
 #include <strings.h>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,13 +103,12 @@ void ApplyBeside(benchmark::State& state, const std::function<void()>& baseline)
     state.counters["ratio"] = apply / bare;
 }
 
-struct Catalogue {
-    Catalogue() { SetCatalogue(GeneratedGames()); }
-};
-
+// Every benchmark starts from the generated catalogue: the Reading Config
+// one replaces it with what it reads.
 void Prepare()
 {
-    static Catalogue once;
+    static const std::vector<GameRow> games = GeneratedGames();
+    SetCatalogue(games);
 }
 
 void BM_ApplyEquals(benchmark::State& state)
@@ -246,6 +248,141 @@ void BM_ApplyMissingGames(benchmark::State& state)
     state.counters["missing"] = MissingList.count;
 }
 BENCHMARK(BM_ApplyMissingGames);
+// The generated games as a card: drivers, favorites, a main file with two
+// groups and Filter-Missing-Games on, and every other game missing.
+std::string WriteCard()
+{
+    char pattern[] = "/tmp/gamesifter-bench-card-XXXXXX";
+    if (mkdtemp(pattern) == NULL)
+        return "";
+    std::string dir = pattern;
+    std::filesystem::create_directories(dir + "/cfg");
+    std::ofstream drivers(dir + "/cfg/gamesifter-drivers.cfg", std::ios::binary);
+    std::ofstream favorites(dir + "/cfg/gamesifter-favorites.cfg", std::ios::binary);
+    for (const GameRow& game : GeneratedGames()) {
+        drivers << game.description << ',' << game.shortName << ',' << game.year << ',' << game.manufacturer
+                << ',' << game.cloneOf << ',' << game.genre << ",\"" << game.category << "\"\n";
+        if (game.favorite)
+            favorites << game.shortName << "\n";
+    }
+    std::ofstream config(dir + "/cfg/gamesifter.cfg", std::ios::binary);
+    config << "DEFAULT-FILTER-GROUP = \"Arcade\"\n"
+              "DEFAULT-FILTER = \"Everything\"\n"
+              "Filter-Missing-Games = yes\n"
+              "Update-Image-Freq = 300\n"
+              "Driver-Locations {\n    standard = \"./romrunner.gpe\"\n}\n"
+              "Filter-Group \"Arcade\" {\n"
+              "    \"Everything\" ALL REGEXP \".*\"\n"
+              "    \"Makers\" MANUFACTURER EQUALS \"NAMCO,SEGA\"\n"
+              "    \"Sequels\" DESC REGEXP \".*\" EXCLUDE \" II\"\n"
+              "    \"Favorites\" FAVORITE EQUALS TRUE\n"
+              "}\n"
+              "Filter-Group \"Genres\" {\n"
+              "    \"Maze\" GENRE EQUALS MAZE\n"
+              "    \"Fighting\" GENRE CONTAINS FIGHT\n"
+              "}\n";
+    FILE* missing = fopen((dir + "/cfg/gamesifter-missing.cfg").c_str(), "wb");
+    for (int i = 0; i < MissingCount && missing != NULL; i++) {
+        char record[16];
+        memset(record, ' ', 12);
+        snprintf(record, 12, "g%04d", i * 2);
+        record[12] = '\r';
+        record[13] = '\n';
+        record[14] = '\0';
+        record[15] = '\0';
+        fwrite(record, 1, sizeof record, missing);
+    }
+    if (missing != NULL)
+        fclose(missing);
+    return dir;
+}
+
+// What no reader can avoid: each file opened, sized and read whole into a
+// buffer of its size + 10.
+void ReadFilesAlone()
+{
+    static const char* const paths[] = {"./cfg/gamesifter-drivers.cfg", "./cfg/gamesifter-favorites.cfg",
+                                        "./cfg/gamesifter.cfg", "./cfg/gamesifter-missing.cfg"};
+    for (const char* path : paths) {
+        FILE* file = fopen(path, "rb");
+        if (file == NULL)
+            continue;
+        fseek(file, 0, SEEK_END);
+        long size = ftell(file);
+        fseek(file, 0, SEEK_SET);
+        char* buffer = (char*)malloc(size + 10);
+        size_t read = fread(buffer, 1, size, file);
+        buffer[read] = '\0';
+        benchmark::DoNotOptimize(buffer[0]);
+        free(buffer);
+        fclose(file);
+    }
+}
+
+// The console lines of the stage go to /dev/null while it is timed.
+class QuietConsole {
+public:
+    QuietConsole()
+    {
+        fflush(stdout);
+        saved = dup(1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~QuietConsole()
+    {
+        fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+    }
+
+private:
+    int saved;
+};
+
+// Made once for every call of the benchmark, removed at exit.
+struct Card {
+    Card() : dir(WriteCard()) {}
+    ~Card()
+    {
+        if (!dir.empty())
+            std::filesystem::remove_all(dir);
+    }
+    std::string dir;
+};
+
+void BM_ReadConfigStage(benchmark::State& state)
+{
+    static const Card made;
+    const std::string& card = made.dir;
+    char previous[4096];
+    if (card.empty() || getcwd(previous, sizeof previous) == NULL || chdir(card.c_str()) != 0) {
+        state.SkipWithError("no card");
+        return;
+    }
+    // The stage frees the groups it finds; those of the other benchmarks
+    // are not its own.
+    ConfigSettings.Groups = NULL;
+    ConfigSettings.GroupCount = ConfigSettings.GroupCapacity = 0;
+    double stage, alone;
+    {
+        QuietConsole quiet;
+        for (auto _ : state)
+            ReadConfig();
+        benchmark::IterationCount runs = state.iterations();
+        stage = MicrosecondsPerRun(ReadConfig, runs);
+        alone = MicrosecondsPerRun(ReadFilesAlone, runs);
+    }
+    state.counters["stage_us"] = stage;
+    state.counters["files_alone_us"] = alone;
+    state.counters["ratio"] = stage / alone;
+    state.counters["games"] = GameCatalogue.count;
+    state.counters["groups"] = ConfigSettings.GroupCount;
+    if (chdir(previous) != 0)
+        state.SkipWithError("cannot go back");
+}
+BENCHMARK(BM_ReadConfigStage)->Unit(benchmark::kMillisecond);
 
 }
 
