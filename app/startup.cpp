@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "config/settings.h"
+#include "filter/quickfilter.h"
 #include "gfx/screen.h"
 #include "report/report.h"
 
@@ -26,11 +28,14 @@ void ChangeToProgramDirectory(const char* path)
 
 int RunProgram(int argc, char** argv)
 {
-    (void)argc;
     ProgramPath = argv[0];
     ChangeToProgramDirectory(argv[0]);
     LogLine("Initializing Video");
     InitVideo();
+    LogLine("Reading Config");
+    ReadConfig();
+    LogLine("Set Initial Filter State");
+    SetInitialFilterState(argc, argv);
     LogLine("Exiting");
     return 0;
 }

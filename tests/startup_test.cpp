@@ -2,6 +2,7 @@
 #include "support/harness.h"
 
 #include "app/startup.h"
+#include "platform/test_platform.h"
 
 #include <unistd.h>
 
@@ -31,6 +32,77 @@ TEST_F(StartupRun, VideoDriverThatDoesNotExistEndsWithStatusOne)
     EXPECT_EQ(run.err.rfind("Couldn't initialize SDL: ", 0), 0u) << run.err;
     EXPECT_EQ(run.err.back(), '\n');
     EXPECT_EQ(Lines(run.err).size(), 1u);
+}
+
+// The bundled card with the program beside it, in <tmp>/sel.
+class WholeRun : public CardTest {
+protected:
+    void SetUp() override
+    {
+        CardTest::SetUp();
+        card = dir + "/sel";
+        std::filesystem::copy(GAMESIFTER_SOURCE_DIR "/card", card, std::filesystem::copy_options::recursive);
+        program = card + "/gamesifter";
+        InstallProgram(program);
+    }
+    // Index of the first line equal to `line` at or after `from`, or -1.
+    static int Find(const std::vector<std::string>& lines, const std::string& line, int from = 0)
+    {
+        for (int i = from; i < (int)lines.size(); i++)
+            if (lines[i] == line)
+                return i;
+        return -1;
+    }
+    std::string card;
+    std::string program;
+};
+
+TEST_F(WholeRun, BundledCardGoesThroughEveryStageInOrder)
+{
+    RunResult run = RunBinary(program, {});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    int at = 0;
+    for (const char* stage : {"Initializing Video", "Reading Config", "Reading drivers", "Done reading 20 drivers - ",
+                              "Parsing Favorites", "Config : Filter-Group", "Set Initial Filter State",
+                              "SetInitialFilterState", "State was not supplied", "Exiting"}) {
+        int found = Find(lines, stage, at);
+        EXPECT_GE(found, at) << stage << "\n" << run.out;
+        if (found >= 0)
+            at = found;
+    }
+    EXPECT_EQ(lines.back(), "Exiting");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(WholeRun, StateFromTheEmulatorIsEchoedAndUsed)
+{
+    RunResult run = RunBinary(program, {"-STATE", "1,2,3,\"\",3"});
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> lines = Lines(run.out);
+    EXPECT_GE(Find(lines, "argv[1] = -STATE"), 0) << run.out;
+    EXPECT_GE(Find(lines, "Using State 1,2,3,\"\",3"), 0) << run.out;
+    EXPECT_EQ(Find(lines, "State was not supplied"), -1);
+    EXPECT_EQ(run.out.find("argv[2]"), std::string::npos);
+}
+
+TEST_F(WholeRun, MissingCatalogueStopsWithStatusZeroAfterItsMessage)
+{
+    std::filesystem::remove(card + "/cfg/gamesifter-drivers.cfg");
+    RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", "200:12:1,250:12:0"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Pause: Unable to find drivers ./cfg/gamesifter-drivers.cfg");
+    EXPECT_EQ(Find(lines, "Set Initial Filter State"), -1);
+}
+
+TEST_F(WholeRun, WithoutAnyButtonTheMessageWaits)
+{
+    // No press ever comes: the box stays until the harness gives up.
+    std::filesystem::remove(card + "/cfg/gamesifter-drivers.cfg");
+    RunResult run = RunBinary(program, {});
+    EXPECT_EQ(run.status, TestScriptEndedStatus);
 }
 
 class ProgramDirectory : public CardTest {
