@@ -8,6 +8,8 @@
 #include "filter/engine.h"
 #include "filter/quickfilter.h"
 
+#include <algorithm>
+
 namespace {
 
 typedef std::vector<std::string> Names;
@@ -318,6 +320,21 @@ TEST_F(SelectionTest, DefaultsWithoutGroupsShowBothMessages)
               std::string::npos)
         << out;
     EXPECT_EQ(VisibleGames(), AllGames);
+}
+
+TEST_F(SelectionTest, ProgramStartedWithAStateReportsIt)
+{
+    WriteFile("cfg/gamesifter-drivers.cfg", "Pac-Man,pacman,1980,Namco,,Maze,\"Arcade\"\n");
+    WriteFile("cfg/gamesifter.cfg", ThreeGroups);
+    InstallProgram(dir + "/gamesifter");
+    RunResult run = RunBinary(dir + "/gamesifter", {"-STATE", "2,1,3,\"PAC\",3", "pacman"});
+    std::vector<std::string> lines = Lines(run.out);
+    auto stage = std::find(lines.begin(), lines.end(), "Set Initial Filter State");
+    ASSERT_NE(stage, lines.end()) << run.out;
+    std::vector<std::string> expected = {"", "SetInitialFilterState", "", "argv[1] = -STATE", "argv[3] = pacman",
+                                         "Using State 2,1,3,\"PAC\",3"};
+    ASSERT_GE(lines.end() - stage, (long)expected.size() + 1) << run.out;
+    EXPECT_EQ(std::vector<std::string>(stage + 1, stage + 1 + expected.size()), expected) << run.out;
 }
 
 }
