@@ -385,14 +385,3 @@ void BM_ReadConfigStage(benchmark::State& state)
 BENCHMARK(BM_ReadConfigStage)->Unit(benchmark::kMillisecond);
 
 }
-
-// Another benchmark file may bring its own main; this one then gives way.
-__attribute__((weak)) int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
