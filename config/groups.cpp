@@ -128,9 +128,15 @@ void ReadExcludeClause(Filter* filter, const char* text, int& position)
         ReleasePattern(exclude);
 }
 
+// The line being read. It lives outside the stack so that the values of a
+// line cut short by a fatal stop stay reachable, and are released by the
+// next line where the test build catches that stop and parses on.
+Filter LineInProgress;
+
 void ReadFilterLine(FilterGroup* group, int enabled, const char* text, int& position)
 {
-    Filter filter;
+    Filter& filter = LineInProgress;
+    ReleaseValueList(&filter);
     memset(&filter, 0, sizeof filter);
     ReadToken(text, position, filter.description, sizeof filter.description);
     filter.field = ReadFilterField(text, position);
@@ -143,6 +149,8 @@ void ReadFilterLine(FilterGroup* group, int enabled, const char* text, int& posi
         AddFilter(group, filter);
     else
         ReleaseValueList(&filter);
+    // The group owns them now.
+    filter.values = NULL;
 }
 
 }
