@@ -2,9 +2,11 @@
 
 #include "config/scanner.h"
 #include "config/settings.h"
+#include "data/copytext.h"
 #include "report/report.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
@@ -40,14 +42,6 @@ void ReleasePattern(regex_t* pattern)
     delete pattern;
 }
 
-char* CopyOf(const char* text)
-{
-    size_t size = strlen(text) + 1;
-    char* copy = new char[size];
-    memcpy(copy, text, size);
-    return copy;
-}
-
 void ReleaseValueList(Filter* filter)
 {
     if (filter->values == NULL)
@@ -57,7 +51,7 @@ void ReleaseValueList(Filter* filter)
         ReleasePattern(filter->values[1].pattern);
     } else {
         for (FilterValue* value = filter->values; value->text != NULL; value++)
-            delete[] value->text;
+            free(value->text);
     }
     delete[] filter->values;
     filter->values = NULL;
@@ -91,7 +85,7 @@ int ReadListValues(const char* valueText, FilterValue* values)
         if (strcmp(value, ",") == 0)
             continue;
         if (values != NULL)
-            values[count].text = CopyOf(UpperCase(value));
+            values[count].text = CopyText(UpperCase(value));
         count++;
     }
 }

@@ -4,12 +4,13 @@
 #include "data/catalogue.h"
 #include "data/favorites.h"
 #include "data/missing.h"
+#include "data/wholefile.h"
 #include "report/report.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 ConfigSettingsRecord ConfigSettings;
 
@@ -81,39 +82,18 @@ void AddBuiltInDriverLocation()
     AddDriverLocation(location);
 }
 
-// The file's bytes followed by a NUL, or NULL when it cannot be read.
-// A folder opens too, but its size means nothing.
-char* LoadText(FILE* file)
-{
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
-        return NULL;
-    if (fseek(file, 0, SEEK_END) != 0)
-        return NULL;
-    long size = ftell(file);
-    if (size < 0 || fseek(file, 0, SEEK_SET) != 0)
-        return NULL;
-    char* text = new char[size + 10];
-    // A short read ends the text where the bytes end, not in garbage.
-    size_t got = fread(text, 1, (size_t)size, file);
-    text[got] = '\0';
-    return text;
-}
-
 void ReadMainFile()
 {
     char path[256];
     snprintf(path, sizeof path, "%s%s", "./cfg/", "gamesifter.cfg");
-    FILE* file = fopen(path, "rb");
-    char* text = file != NULL ? LoadText(file) : NULL;
-    if (file != NULL)
-        fclose(file);
+    long failedAllocation;
+    char* text = ReadWholeFile(path, failedAllocation);
     if (text == NULL) {
         MessageBox("%s not found", path);
         return;
     }
     ParseConfig(text);
-    delete[] text;
+    free(text);
 }
 
 }

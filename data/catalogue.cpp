@@ -1,6 +1,7 @@
 #include "data/catalogue.h"
 
 #include "config/scanner.h"
+#include "data/copytext.h"
 #include "data/stringparser.h"
 #include "data/wholefile.h"
 #include "platform/platform.h"
@@ -56,15 +57,6 @@ struct EmptyCatalogue {
     }
 };
 EmptyCatalogue emptyCatalogueAtStart;
-
-char* CopyText(const char* text)
-{
-    size_t size = strlen(text) + 1;
-    char* copy = static_cast<char*>(malloc(size));
-    if (copy != NULL)
-        memcpy(copy, text, size);
-    return copy;
-}
 
 // Line ends between two positions; CR LF is one.
 int CountLineEnds(const char* text, int from, int to)

@@ -2,6 +2,7 @@
 
 #include "config/scanner.h"
 #include "data/catalogue.h"
+#include "data/copytext.h"
 #include "data/replacefile.h"
 #include "data/wholefile.h"
 #include "report/report.h"
@@ -17,18 +18,9 @@ const char FavoritesFilePath[] = "./cfg/gamesifter-favorites.cfg";
 // Names are cut to 14 characters, the width the file has always had.
 const int FavoriteLineSize = 15;
 
-char* CopyName(const char* text)
-{
-    size_t size = strlen(text) + 1;
-    char* copy = static_cast<char*>(malloc(size));
-    if (copy != NULL)
-        memcpy(copy, text, size);
-    return copy;
 }
 
-}
-
-ConfigBase::ConfigBase(const char* name) : fileName(CopyName(name)), text(NULL)
+ConfigBase::ConfigBase(const char* name) : fileName(CopyText(name)), text(NULL)
 {
     text = Load();
 }
