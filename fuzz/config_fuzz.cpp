@@ -14,20 +14,6 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
-void SilenceConsole()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    Check(freopen("/dev/null", "w", stdout) != nullptr);
-}
 
 bool Terminated(const char* field, size_t size) { return memchr(field, '\0', size) != nullptr; }
 
@@ -95,7 +81,6 @@ void ResetSettings()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUp();
-    SilenceConsole();
     std::string text = FuzzText(data, size);
     // An exact copy with its NUL, so reading past it is caught.
     char* copy = new char[text.size() + 1];

@@ -14,11 +14,6 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 char scratchFolder[] = "/tmp/gamesifter-drivers-fuzz-XXXXXX";
 
@@ -43,7 +38,6 @@ void EnterScratchFolder()
     Check(chdir(scratchFolder) == 0);
     mkdir("cfg", 0755);
     atexit(RemoveScratchFolder);
-    Check(freopen("/dev/null", "w", stdout) != nullptr);
 }
 
 }

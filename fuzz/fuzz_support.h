@@ -6,16 +6,26 @@
 #include "platform/test_platform.h"
 
 #include <setjmp.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
 
+// A broken invariant is a crash for the fuzzer to report.
+inline void Check(bool condition)
+{
+    if (!condition)
+        abort();
+}
+
+// Once per process; the console would only slow the fuzzer down.
 inline void FuzzSetUp()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    Check(freopen("/dev/null", "w", stdout) != nullptr);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     TestResetPlatform();
     TestSetAutoDismiss(1);

@@ -13,21 +13,6 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
-// The console would only slow the fuzzer down.
-void SilenceConsole()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    Check(freopen("/dev/null", "w", stdout) != nullptr);
-}
 
 const int MaxChoices = 16;
 // Enough rounds to reach the end of any text the fuzzer makes.
@@ -116,7 +101,6 @@ void Scan(const Run& run)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUp();
-    SilenceConsole();
     if (size == 0)
         return 0;
     int choiceCount = data[0] % MaxChoices + 1;

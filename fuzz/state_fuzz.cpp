@@ -17,11 +17,6 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 const char* const Config =
     "Filter-Group \"Makers\" {\n"
@@ -43,7 +38,6 @@ void SetUpCard()
     if (done)
         return;
     done = true;
-    Check(freopen("/dev/null", "w", stdout) != nullptr);
     for (int g = 0; g < 2; g++) {
         GameEntry& game = GameCatalogue.entries[g];
         char** fields[] = {&game.description, &game.shortName, &game.year, &game.manufacturer,

@@ -11,11 +11,6 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 void SplitAndCheck(const std::string& line, const CParseOptions& options)
 {

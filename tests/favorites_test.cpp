@@ -18,17 +18,6 @@ const char TemporaryPath[] = "cfg/gamesifter-favorites.cfg.tmp";
 
 class FavoritesTest : public CardTest {
 protected:
-    void LoadCatalogue(const std::vector<std::string>& shortNames)
-    {
-        std::string content;
-        for (const std::string& name : shortNames)
-            content += "Title," + name + ",1990,maker,,genre,category\n";
-        WriteFile("cfg/gamesifter-drivers.cfg", content);
-        ConsoleCapture quiet;
-        quiet.Start();
-        ReadDrivers();
-        quiet.Stop();
-    }
     // Reads the favorites file as start-up does; returns the console.
     std::string Parse()
     {
@@ -70,7 +59,7 @@ TEST_F(FavoritesTest, LinesMarkTheGamesTheyName)
         { "", {} },
     };
     for (const Row& row : rows) {
-        LoadCatalogue({ "pacman", "galaga", "abcdefghijklmnop", "a#b", "dup", "abcdefghijklmn", "dup" });
+        ReadCatalogueOf({ "pacman", "galaga", "abcdefghijklmnop", "a#b", "dup", "abcdefghijklmn", "dup" });
         WriteFile(FavoritesPath, row.file);
         Parse();
         EXPECT_EQ(Marked(), row.marked) << row.file;
@@ -79,7 +68,7 @@ TEST_F(FavoritesTest, LinesMarkTheGamesTheyName)
 
 TEST_F(FavoritesTest, ParsingLogsEveryLineAsRead)
 {
-    LoadCatalogue({ "pacman" });
+    ReadCatalogueOf({ "pacman" });
     WriteFile(FavoritesPath, "# mine\r\nPACMAN\r\n\r\n  nosuch  \r\nabcdefghijklmnopqrstuvwxyz\r\n");
     EXPECT_EQ(Parse(), "Parsing Favorites\n"
                        "  PACMAN\n"
@@ -90,7 +79,7 @@ TEST_F(FavoritesTest, ParsingLogsEveryLineAsRead)
 
 TEST_F(FavoritesTest, MissingFileMarksNothingAndSaysNothing)
 {
-    LoadCatalogue({ "pacman" });
+    ReadCatalogueOf({ "pacman" });
     ConfigFavorites favorites("./cfg/gamesifter-favorites.cfg");
     EXPECT_STREQ(favorites.fileName, "./cfg/gamesifter-favorites.cfg");
     EXPECT_EQ(favorites.text, nullptr);
@@ -108,7 +97,7 @@ TEST_F(FavoritesTest, FileTextIsHeldWhole)
 
 TEST_F(FavoritesTest, SaveWritesFavoritesInCatalogueOrderWithCrLf)
 {
-    LoadCatalogue({ "pacman", "galaga", "dkong", "mspacman" });
+    ReadCatalogueOf({ "pacman", "galaga", "dkong", "mspacman" });
     WriteFile(FavoritesPath, "# mine\nmspacman\nnosuch\nPACMAN\n");
     Parse();
     SaveFavorites();
@@ -137,7 +126,7 @@ TEST_F(FavoritesTest, FailedSaveKeepsTheOldFileAndShowsTheMessage)
         { "writes fail", [] { ASSERT_EQ(symlink("/dev/full", TemporaryPath), 0); },
           [] { EXPECT_FALSE(std::filesystem::is_symlink(TemporaryPath)); } },
     };
-    LoadCatalogue({ "pacman", "galaga" });
+    ReadCatalogueOf({ "pacman", "galaga" });
     for (const Sabotage& sabotage : sabotages) {
         WriteFile(FavoritesPath, "galaga\n# kept as it was\n");
         sabotage.make();
@@ -155,7 +144,7 @@ TEST_F(FavoritesTest, FailedSaveKeepsTheOldFileAndShowsTheMessage)
 
 TEST_F(FavoritesTest, FailedRenameLeavesNoTemporaryFile)
 {
-    LoadCatalogue({ "pacman" });
+    ReadCatalogueOf({ "pacman" });
     std::filesystem::create_directories(std::string(FavoritesPath) + "/inside");
     GameCatalogue.entries[0].favorite = 1;
     PressLater(100);

@@ -33,17 +33,6 @@ std::string Record(const std::string& name)
 
 class MissingTest : public CardTest {
 protected:
-    void LoadCatalogue(const std::vector<std::string>& shortNames)
-    {
-        std::string content;
-        for (const std::string& name : shortNames)
-            content += "Title," + name + ",1990,maker,,genre,category\n";
-        WriteFile("cfg/gamesifter-drivers.cfg", content);
-        ConsoleCapture quiet;
-        quiet.Start();
-        ReadDrivers();
-        quiet.Stop();
-    }
     std::string Rescan()
     {
         ConsoleCapture console;
@@ -62,7 +51,7 @@ protected:
 
 TEST_F(MissingTest, RescanProbesArchiveThenBareName)
 {
-    LoadCatalogue({ "zipped", "bare", "folder", "absent", "gone" });
+    ReadCatalogueOf({ "zipped", "bare", "folder", "absent", "gone" });
     WriteFile("roms/zipped.zip", "PK");
     WriteFile("roms/bare", "rom");
     std::filesystem::create_directories("roms/folder");
@@ -85,7 +74,7 @@ TEST_F(MissingTest, EmptyCatalogueWritesEmptyFile)
 
 TEST_F(MissingTest, NameTooLongForARecordIsNotRecorded)
 {
-    LoadCatalogue({ "elevenchars", "twelvechars1", "ok" });
+    ReadCatalogueOf({ "elevenchars", "twelvechars1", "ok" });
     EXPECT_EQ(Rescan(), "Searching for ./roms/elevenchars (no)\n"
                         "Searching for ./roms/twelvechars1 (no)\n"
                         "twelvechars1: short name longer than 11 characters, not recorded\n"
@@ -97,7 +86,7 @@ TEST_F(MissingTest, NameTooLongForARecordIsNotRecorded)
 
 TEST_F(MissingTest, RescanChangesOnlyTheFileNotTheLoadedList)
 {
-    LoadCatalogue({ "one", "two" });
+    ReadCatalogueOf({ "one", "two" });
     WriteFile(MissingPath, Record("one"));
     Load();
     Rescan();
@@ -109,7 +98,7 @@ TEST_F(MissingTest, RescanChangesOnlyTheFileNotTheLoadedList)
 // Root writes anywhere, so the failures are made by what stands in the way.
 TEST_F(MissingTest, UnwritableFileIsKeptAndNothingIsTested)
 {
-    LoadCatalogue({ "one", "two" });
+    ReadCatalogueOf({ "one", "two" });
     WriteFile(MissingPath, Record("old"));
     std::filesystem::create_directory(TemporaryPath);
     PressLater(100);
@@ -120,7 +109,7 @@ TEST_F(MissingTest, UnwritableFileIsKeptAndNothingIsTested)
 
 TEST_F(MissingTest, FailedWritesKeepTheOldFile)
 {
-    LoadCatalogue({ "one", "two" });
+    ReadCatalogueOf({ "one", "two" });
     WriteFile(MissingPath, Record("old"));
     ASSERT_EQ(symlink("/dev/full", TemporaryPath), 0);
     PressLater(100);
@@ -153,7 +142,7 @@ std::vector<Uint32> ExpectedBand(int y, const char* text)
 
 TEST_F(MissingTest, ProgressBandsShowTheLastGameAndTheLastMissingOne)
 {
-    LoadCatalogue({ "first", "lost", "last" });
+    ReadCatalogueOf({ "first", "lost", "last" });
     WriteFile("roms/first.zip", "");
     WriteFile("roms/last.zip", "");
     InitVideo();
@@ -173,7 +162,7 @@ TEST_F(MissingTest, ProgressBandsShowTheLastGameAndTheLastMissingOne)
 
 TEST_F(MissingTest, NoMissingGameLeavesTheMessageBandAlone)
 {
-    LoadCatalogue({ "here" });
+    ReadCatalogueOf({ "here" });
     WriteFile("roms/here.zip", "");
     InitVideo();
     Uint32 blue = ScreenColour(0, 0, 255);
@@ -186,7 +175,7 @@ TEST_F(MissingTest, NoMissingGameLeavesTheMessageBandAlone)
 
 TEST_F(MissingTest, RescanOpensTheScreenItDrawsOn)
 {
-    LoadCatalogue({ "a" });
+    ReadCatalogueOf({ "a" });
     ASSERT_EQ(ScreenSurface, nullptr);
     Rescan();
     ASSERT_NE(ScreenSurface, nullptr);
@@ -219,7 +208,7 @@ TEST_F(MissingTest, LoadTakesWholeRecordsOnly)
 TEST_F(MissingTest, AbsentFileWithFilterOffGivesEmptyListAndNoFile)
 {
     ConfigSettings.FilterMissingGames = 0;
-    LoadCatalogue({ "one" });
+    ReadCatalogueOf({ "one" });
     EXPECT_EQ(Load(), "");
     EXPECT_EQ(MissingList.count, 0);
     EXPECT_EQ(MissingList.records, nullptr);
@@ -229,7 +218,7 @@ TEST_F(MissingTest, AbsentFileWithFilterOffGivesEmptyListAndNoFile)
 TEST_F(MissingTest, AbsentFileWithFilterOnIsRescannedThenLoaded)
 {
     ConfigSettings.FilterMissingGames = 1;
-    LoadCatalogue({ "one", "two" });
+    ReadCatalogueOf({ "one", "two" });
     WriteFile("roms/two.zip", "");
     EXPECT_EQ(Load(), "Searching for ./roms/one (no)\n");
     EXPECT_EQ(MissingList.count, 1);
@@ -240,7 +229,7 @@ TEST_F(MissingTest, AbsentFileWithFilterOnIsRescannedThenLoaded)
 TEST_F(MissingTest, FileThatCanBeNeitherMadeNorReadShowsBothMessages)
 {
     ConfigSettings.FilterMissingGames = 1;
-    LoadCatalogue({ "one" });
+    ReadCatalogueOf({ "one" });
     std::filesystem::create_directory(TemporaryPath);
     TestSetAutoDismiss(1);
     EXPECT_EQ(Load(), "Pause: Unable to open gamesifter-missing.cfg for writing\n"

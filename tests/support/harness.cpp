@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include "data/catalogue.h"
 #include "gfx/screen.h"
 #include "platform/test_platform.h"
 
@@ -183,4 +184,16 @@ std::vector<std::string> Lines(const std::string& text)
     while (std::getline(in, line))
         lines.push_back(line);
     return lines;
+}
+
+void ReadCatalogueOf(const std::vector<std::string>& shortNames)
+{
+    std::string content;
+    for (const std::string& name : shortNames)
+        content += "Title," + name + ",1990,maker,,genre,category\n";
+    WriteFile("cfg/gamesifter-drivers.cfg", content);
+    ConsoleCapture quiet;
+    quiet.Start();
+    ReadDrivers();
+    quiet.Stop();
 }

@@ -62,6 +62,9 @@ void InstallProgram(const std::string& path);
 Uint32 ScreenPixel(int x, int y);
 Uint32 ScreenColour(Uint8 r, Uint8 g, Uint8 b);
 
+// Writes a drivers file with one game per short name and reads it quietly.
+void ReadCatalogueOf(const std::vector<std::string>& shortNames);
+
 // The lines of a text, without their line feeds.
 std::vector<std::string> Lines(const std::string& text);
 
