@@ -1,5 +1,6 @@
 #include "config/groups.h"
 
+#include "config/patternsize.h"
 #include "config/scanner.h"
 #include "config/settings.h"
 #include "data/copytext.h"
@@ -24,8 +25,12 @@ const int ListValueSize = 256;
 // did not compile, so that the filter shows no game instead of a wrong one.
 const char* const NeverMatchingPattern = "X^";
 
+// NULL when the pattern does not compile, or would take more memory to
+// compile than the console has.
 regex_t* CompilePattern(const char* pattern)
 {
+    if (PatternTooLarge(pattern))
+        return NULL;
     regex_t* compiled = new regex_t;
     if (regcomp(compiled, pattern, REG_EXTENDED | REG_NOSUB) != 0) {
         delete compiled;

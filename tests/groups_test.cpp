@@ -305,6 +305,18 @@ TEST_F(GroupTest, IncludePatternThatDoesNotCompileMatchesNothing)
     EXPECT_EQ(filter.values[1].pattern, nullptr);
 }
 
+TEST_F(GroupTest, PatternTooLargeToCompileCountsAsNotCompiling)
+{
+    // Each "+" doubles what the C library builds for the pattern.
+    const Filter& filter = OneFilter(" \"Huge\" DESC REGEXP \"A++++++++++++++++++++++++++++++\" EXCLUDE \"B++++++++++++++++++++++++++++++\"");
+    EXPECT_EQ(out, "Pause: Invalid regexp A++++++++++++++++++++++++++++++ buffer\n"
+                   "Pause: Invalid EXCLUDE regexp B++++++++++++++++++++++++++++++ buffer\n"
+                   "Group G groups 1\n\n");
+    ASSERT_NE(filter.values[0].pattern, nullptr);
+    EXPECT_FALSE(Matches(filter.values[0].pattern, "AAAA"));
+    EXPECT_EQ(filter.values[1].pattern, nullptr);
+}
+
 TEST_F(GroupTest, ExcludeClauseMayStandOnTheNextLineOrBeSpelledAsADescription)
 {
     ASSERT_EQ(Parse("G {\n"
