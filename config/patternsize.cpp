@@ -2,18 +2,38 @@
 
 namespace {
 
-// In atoms, each counted once per copy regcomp makes of it.
-const long SizeLimit = 1000;
+// In atoms, each counted once per copy regcomp makes of it, and in levels of
+// repetitions nested inside repetitions.
+const long SizeLimit = 300;
+const int NestingLimit = 2;
 const int DepthLimit = 100;
+
+struct Cost {
+    long size;
+    int nesting;
+};
 
 struct Scan {
     const unsigned char* at;
     int depth;
 };
 
+Cost TooLarge()
+{
+    Cost cost = { SizeLimit + 1, NestingLimit + 1 };
+    return cost;
+}
+
 long Capped(long size) { return size > SizeLimit ? SizeLimit + 1 : size; }
 
-long Alternation(Scan& scan);
+// Both parts one after the other, or as alternatives: their sizes add up.
+Cost Joined(Cost a, Cost b)
+{
+    Cost cost = { Capped(a.size + b.size), a.nesting > b.nesting ? a.nesting : b.nesting };
+    return cost;
+}
+
+Cost Alternation(Scan& scan);
 
 void SkipBracket(Scan& scan)
 {
@@ -38,30 +58,31 @@ void SkipBracket(Scan& scan)
         scan.at++;
 }
 
-long Atom(Scan& scan)
+Cost Atom(Scan& scan)
 {
+    Cost one = { 1, 0 };
     switch (*scan.at) {
     case '(': {
         scan.at++;
         if (++scan.depth > DepthLimit)
-            return SizeLimit + 1;
-        long size = Alternation(scan);
+            return TooLarge();
+        Cost inside = Alternation(scan);
         scan.depth--;
         if (*scan.at == ')')
             scan.at++;
-        return Capped(size + 1);
+        return Joined(inside, one);
     }
     case '[':
         SkipBracket(scan);
-        return 1;
+        return one;
     case '\\':
         scan.at++;
         if (*scan.at != '\0')
             scan.at++;
-        return 1;
+        return one;
     default:
         scan.at++;
-        return 1;
+        return one;
     }
 }
 
@@ -99,43 +120,54 @@ long Interval(Scan& scan)
     return copies + 1;
 }
 
-long Piece(Scan& scan)
+int IsDuplication(unsigned char c) { return c == '*' || c == '+' || c == '?' || c == '{'; }
+
+// An atom and what repeats it. Every operator adds a node; "+" copies what
+// it repeats once more and an interval as often as it counts. Two
+// repetitions in a row mean nothing in an extended expression, and the C
+// library takes them as the most expensive nesting of all: too large.
+Cost Piece(Scan& scan)
 {
-    long size = Atom(scan);
+    Cost cost = Atom(scan);
+    int repeated = 0;
     for (;;) {
         unsigned char c = *scan.at;
-        if (c == '*' || c == '?') {
-            scan.at++;
-        } else if (c == '+') {
-            scan.at++;
-            size = Capped(size * 2);
-        } else if (c == '{') {
-            long copies = Interval(scan);
+        if (!IsDuplication(c))
+            return cost;
+        long copies = 1;
+        if (c == '{') {
+            copies = Interval(scan);
             if (copies == 0)
-                return size;
-            size = Capped(size * copies);
+                return cost;
         } else {
-            return size;
+            scan.at++;
+            if (c == '+')
+                copies = 2;
         }
+        if (repeated)
+            return TooLarge();
+        repeated = 1;
+        cost.size = Capped(cost.size * copies + 1);
+        cost.nesting++;
     }
 }
 
-long Branch(Scan& scan)
+Cost Branch(Scan& scan)
 {
-    long size = 0;
+    Cost cost = { 0, 0 };
     while (*scan.at != '\0' && *scan.at != '|' && *scan.at != ')')
-        size = Capped(size + Piece(scan));
-    return size;
+        cost = Joined(cost, Piece(scan));
+    return cost;
 }
 
-long Alternation(Scan& scan)
+Cost Alternation(Scan& scan)
 {
-    long size = Branch(scan);
+    Cost cost = Branch(scan);
     while (*scan.at == '|') {
         scan.at++;
-        size = Capped(size + Branch(scan));
+        cost = Joined(cost, Branch(scan));
     }
-    return size;
+    return cost;
 }
 
 }
@@ -145,12 +177,12 @@ int PatternTooLarge(const char* pattern)
     Scan scan;
     scan.at = reinterpret_cast<const unsigned char*>(pattern);
     scan.depth = 0;
-    long size = 0;
+    Cost cost = { 0, 0 };
     while (*scan.at != '\0') {
-        size = Capped(size + Alternation(scan));
+        cost = Joined(cost, Alternation(scan));
         // A ")" without its "(" stands for itself.
         if (*scan.at == ')')
             scan.at++;
     }
-    return size > SizeLimit;
+    return cost.size > SizeLimit || cost.nesting > NestingLimit;
 }
