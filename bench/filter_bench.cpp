@@ -111,60 +111,51 @@ void Prepare()
     SetCatalogue(games);
 }
 
-void BM_ApplyEquals(benchmark::State& state)
+// A text operator's apply beside the bare comparisons of its values with
+// the same texts, upper-cased in advance.
+template <class Passes>
+void TextBenchmark(benchmark::State& state, FilterField field, std::string GameRow::*text, FilterOp op,
+                   const std::vector<std::string>& values, Passes passes)
 {
     Prepare();
-    const std::vector<std::string> values = {"NAMCO", "SEGA", "IREM"};
-    UseOnly(TextFilter("Makers", FieldManufacturer, OpEquals, values));
-    static const std::vector<std::string> texts = UpperTexts(&GameRow::manufacturer);
+    UseOnly(TextFilter("Values", field, op, values));
+    const std::vector<std::string> texts = UpperTexts(text);
     ApplyBeside(state, [&] {
         int matches = 0;
-        for (const std::string& text : texts)
+        for (const std::string& compared : texts)
             for (const std::string& value : values)
-                if (strcasecmp(value.c_str(), text.c_str()) == 0) {
+                if (passes(compared, value)) {
                     matches++;
                     break;
                 }
         benchmark::DoNotOptimize(matches);
     });
+}
+
+void BM_ApplyEquals(benchmark::State& state)
+{
+    TextBenchmark(state, FieldManufacturer, &GameRow::manufacturer, OpEquals, {"NAMCO", "SEGA", "IREM"},
+                  [](const std::string& text, const std::string& value) {
+                      return strcasecmp(value.c_str(), text.c_str()) == 0;
+                  });
 }
 BENCHMARK(BM_ApplyEquals);
 
 void BM_ApplyStartsWith(benchmark::State& state)
 {
-    Prepare();
-    const std::vector<std::string> values = {"PAC", "SUPER"};
-    UseOnly(TextFilter("Starts", FieldDesc, OpStartsWith, values));
-    static const std::vector<std::string> texts = UpperTexts(&GameRow::description);
-    ApplyBeside(state, [&] {
-        int matches = 0;
-        for (const std::string& text : texts)
-            for (const std::string& value : values)
-                if (strncasecmp(text.c_str(), value.c_str(), value.size()) == 0) {
-                    matches++;
-                    break;
-                }
-        benchmark::DoNotOptimize(matches);
-    });
+    TextBenchmark(state, FieldDesc, &GameRow::description, OpStartsWith, {"PAC", "SUPER"},
+                  [](const std::string& text, const std::string& value) {
+                      return strncasecmp(text.c_str(), value.c_str(), value.size()) == 0;
+                  });
 }
 BENCHMARK(BM_ApplyStartsWith);
 
 void BM_ApplyContains(benchmark::State& state)
 {
-    Prepare();
-    const std::vector<std::string> values = {"MAN", "NINJA"};
-    UseOnly(TextFilter("Contains", FieldDesc, OpContains, values));
-    static const std::vector<std::string> texts = UpperTexts(&GameRow::description);
-    ApplyBeside(state, [&] {
-        int matches = 0;
-        for (const std::string& text : texts)
-            for (const std::string& value : values)
-                if (strstr(text.c_str(), value.c_str()) != NULL) {
-                    matches++;
-                    break;
-                }
-        benchmark::DoNotOptimize(matches);
-    });
+    TextBenchmark(state, FieldDesc, &GameRow::description, OpContains, {"MAN", "NINJA"},
+                  [](const std::string& text, const std::string& value) {
+                      return strstr(text.c_str(), value.c_str()) != NULL;
+                  });
 }
 BENCHMARK(BM_ApplyContains);
 
