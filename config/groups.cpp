@@ -192,15 +192,8 @@ int ParseFilterGroupBody(FilterGroup* group, const char* text, int& position)
         // Past "{" the first time, past the separator after a filter line later.
         if (text[position] != '\0')
             position++;
-        SkipBlanks(text, position);
-        if (text[position] == '\0') {
-            FatalError("Unexpected end of file, expecting }");
-            return 0;
-        }
-        if (text[position] == '}') {
-            position++;
+        if (!BlockContinues(text, position))
             return enabled;
-        }
         ReadFilterLine(group, enabled, text, position);
     }
 }

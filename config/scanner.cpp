@@ -158,3 +158,17 @@ char* UpperCase(char* text)
     }
     return text;
 }
+
+int BlockContinues(const char* text, int& position)
+{
+    SkipBlanks(text, position);
+    if (At(text, position) == '\0') {
+        FatalError("Unexpected end of file, expecting }");
+        return 0;
+    }
+    if (At(text, position) == '}') {
+        position++;
+        return 0;
+    }
+    return 1;
+}

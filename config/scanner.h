@@ -24,6 +24,10 @@ int ReadInt(const char* text, int& position);
 // at the end of the text (the buffer is then left as it was).
 char* ReadLine(const char* text, int& position, char* line, int size);
 
+// Inside a "{ ... }" block: 1 when another entry follows the blanks, 0 once
+// the closing "}" is consumed. The end of the text there is a fatal stop.
+int BlockContinues(const char* text, int& position);
+
 // Upper-cases a..z in place and returns the text.
 char* UpperCase(char* text);
 

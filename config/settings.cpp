@@ -32,21 +32,6 @@ void OpenEntryBlock(const char* text, int& position, const char* missingBrace)
     position++;
 }
 
-// 1 when another entry follows; 0 once the closing "}" is consumed.
-int NextEntry(const char* text, int& position)
-{
-    SkipBlanks(text, position);
-    if (text[position] == '\0') {
-        FatalError("Unexpected end of file, expecting }");
-        return 0;
-    }
-    if (text[position] == '}') {
-        position++;
-        return 0;
-    }
-    return 1;
-}
-
 // A name, an optional "=", a path, then one separator character (which may
 // be a "}" standing right after the path).
 void ReadEntry(const char* text, int& position, char* name, int nameSize, char* path, int pathSize)
@@ -186,7 +171,7 @@ void SetDriverLocation(const char* name)
 void ParseDriverLocations(const char* text, int& position)
 {
     OpenEntryBlock(text, position, "Error reading driver locations, excepted {");
-    while (NextEntry(text, position)) {
+    while (BlockContinues(text, position)) {
         DriverLocation location;
         memset(&location, 0, sizeof location);
         ReadEntry(text, position, location.name, sizeof location.name, location.path, sizeof location.path);
@@ -203,7 +188,7 @@ void AddOptimizedDriver(const OptimizedDriver& driver)
 void ParseOptimizedDrivers(const char* text, int& position)
 {
     OpenEntryBlock(text, position, "Error reading game optimized drivers, excepted {");
-    while (NextEntry(text, position)) {
+    while (BlockContinues(text, position)) {
         OptimizedDriver driver;
         memset(&driver, 0, sizeof driver);
         ReadEntry(text, position, driver.game, sizeof driver.game, driver.path, sizeof driver.path);
