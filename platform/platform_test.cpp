@@ -1,5 +1,5 @@
 // The test harness: buttons come from a script, time is virtual, the screen
-// is whatever SDL_VIDEODRIVER names (the dummy driver in the tests).
+// is SDL's dummy driver unless SDL_VIDEODRIVER names another.
 //
 // A whole program run takes its script from GAMESIFTER_TEST_BUTTONS, a list
 // of time:button:state triples such as "100:12:1,150:12:0".
@@ -32,6 +32,11 @@ int ScriptLoaded = 0;
 Uint32 Clock = 0;
 Uint8 Buttons[ButtonCount];
 int AutoDismiss = 0;
+
+// The test build draws into memory unless a run names another driver.
+struct DummyVideoByDefault {
+    DummyVideoByDefault() { setenv("SDL_VIDEODRIVER", "dummy", 0); }
+} dummyVideoByDefault;
 
 void AddChange(Uint32 time, int button, int down)
 {
