@@ -185,19 +185,9 @@ BENCHMARK(BM_ApplyRegexp);
 void BM_ApplyRegexpExclude(benchmark::State& state) { RegexpBenchmark(state, "FORCE|ZONE"); }
 BENCHMARK(BM_ApplyRegexpExclude);
 
-// Every other game missing: the file a rescan would write, loaded as at
-// start-up, in a directory of its own.
-void LoadHalfMissing()
+// Every other game listed as missing, in the file's 16-byte records.
+void WriteMissingFile(const std::string& dir)
 {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    char pattern[] = "/tmp/gamesifter-bench-XXXXXX";
-    if (mkdtemp(pattern) == NULL)
-        return;
-    std::string dir = pattern;
-    std::filesystem::create_directories(dir + "/cfg");
     FILE* file = fopen((dir + "/cfg/gamesifter-missing.cfg").c_str(), "wb");
     for (int i = 0; i < MissingCount && file != NULL; i++) {
         char record[16];
@@ -211,6 +201,22 @@ void LoadHalfMissing()
     }
     if (file != NULL)
         fclose(file);
+}
+
+// Every other game missing: the file a rescan would write, loaded as at
+// start-up, in a directory of its own.
+void LoadHalfMissing()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    char pattern[] = "/tmp/gamesifter-bench-XXXXXX";
+    if (mkdtemp(pattern) == NULL)
+        return;
+    std::string dir = pattern;
+    std::filesystem::create_directories(dir + "/cfg");
+    WriteMissingFile(dir);
     char previous[4096];
     if (getcwd(previous, sizeof previous) == NULL || chdir(dir.c_str()) != 0)
         return;
@@ -272,19 +278,7 @@ std::string WriteCard()
               "    \"Maze\" GENRE EQUALS MAZE\n"
               "    \"Fighting\" GENRE CONTAINS FIGHT\n"
               "}\n";
-    FILE* missing = fopen((dir + "/cfg/gamesifter-missing.cfg").c_str(), "wb");
-    for (int i = 0; i < MissingCount && missing != NULL; i++) {
-        char record[16];
-        memset(record, ' ', 12);
-        snprintf(record, 12, "g%04d", i * 2);
-        record[12] = '\r';
-        record[13] = '\n';
-        record[14] = '\0';
-        record[15] = '\0';
-        fwrite(record, 1, sizeof record, missing);
-    }
-    if (missing != NULL)
-        fclose(missing);
+    WriteMissingFile(dir);
     return dir;
 }
 

@@ -60,14 +60,10 @@ int CompareRecords(const void* left, const void* right)
 {
     const MissingRecord& a = **static_cast<const MissingRecord* const*>(left);
     const MissingRecord& b = **static_cast<const MissingRecord* const*>(right);
-    for (int i = 0;; i++) {
-        unsigned char x = FoldCase(RecordByte(a, i));
-        unsigned char y = FoldCase(RecordByte(b, i));
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == 0)
-            return 0;
-    }
+    char name[RecordNameSize + 1];
+    memcpy(name, b.name, RecordNameSize);
+    name[RecordNameSize] = '\0';
+    return CompareRecordWithName(a, name);
 }
 
 void ReleaseList()
