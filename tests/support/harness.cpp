@@ -61,6 +61,15 @@ void CardTest::TearDown()
     std::filesystem::remove_all(dir, ignored);
 }
 
+void BundledCardTest::SetUp()
+{
+    CardTest::SetUp();
+    card = dir + "/sel";
+    std::filesystem::copy(GAMESIFTER_SOURCE_DIR "/card", card, std::filesystem::copy_options::recursive);
+    program = card + "/gamesifter";
+    InstallProgram(program);
+}
+
 void ConsoleCapture::Start()
 {
     fflush(stdout);
