@@ -119,6 +119,21 @@ int CompareLines(const void* left, const void* right)
     return a.sequence < b.sequence ? -1 : (a.sequence > b.sequence ? 1 : 0);
 }
 
+// A box shows a line end as a glyph on its one line; so does the listing.
+void PrintOnOneLine(FILE* out, const char* text)
+{
+    for (const char* c = text; *c; c++) {
+        if (*c == '\n')
+            fputs("\\n", out);
+        else if (*c == '\r')
+            fputs("\\r", out);
+        else if (*c == '\t')
+            fputs("\\t", out);
+        else
+            fputc(*c, out);
+    }
+}
+
 const char* Plural(int count) { return count == 1 ? "" : "s"; }
 
 }
@@ -182,7 +197,9 @@ int FinishCheckOutput()
             fprintf(out, "%d:", line.place.line);
         if (line.place.line > 0 && line.place.column > 0)
             fprintf(out, "%d:", line.place.column);
-        fprintf(out, " %s\n", line.text);
+        fputc(' ', out);
+        PrintOnOneLine(out, line.text);
+        fputc('\n', out);
     }
     int boxes = CheckOutput.boxes, stops = CheckOutput.stops, warnings = CheckOutput.warnings;
     if (boxes + stops + warnings == 0)

@@ -69,7 +69,7 @@ const MainFileCase MainFileCases[] = {
       "0 message boxes, 1 fatal stop, 0 warnings.\n",
       2 },
     { "MissingBraceShowsTwoBoxes", "Game-Optimized-Drivers {", "Game-Optimized-Drivers = {",
-      "cfg/gamesifter.cfg:16:24: Current : |= {\n    eelbrawl \"./|\n"
+      "cfg/gamesifter.cfg:16:24: Current : |= {\\n    eelbrawl \"./|\n"
       "cfg/gamesifter.cfg:16:24: Error reading game optimized drivers, excepted {\n"
       "cfg/gamesifter.cfg:16:24: fatal: the selector stops after this message\n"
       "1 message box, 1 fatal stop, 0 warnings.\n",
