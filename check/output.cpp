@@ -188,7 +188,8 @@ void WarnHere(const char* format, ...)
 
 int FinishCheckOutput()
 {
-    qsort(Lines, LineCount, sizeof(ReportLine), CompareLines);
+    if (LineCount > 0)
+        qsort(Lines, LineCount, sizeof(ReportLine), CompareLines);
     FILE* out = CheckOutput.out;
     for (int i = 0; i < LineCount; i++) {
         const ReportLine& line = Lines[i];

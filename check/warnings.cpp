@@ -88,7 +88,7 @@ void WarnAboutRoms(int verbose)
              verbose ? "" : " (--verbose lists them)");
 }
 
-// 1 when the picture loads; otherwise a warning about `fileName`.
+// The picture, or NULL after a warning about `fileName` that it is none.
 SDL_Surface* LoadPicture(const char* fileName, const char* path)
 {
     SDL_Surface* picture = IMG_Load(path);
