@@ -1,10 +1,10 @@
 #include "data/catalogue.h"
 
+#include "config/readingplace.h"
 #include "config/scanner.h"
 #include "data/copytext.h"
 #include "data/stringparser.h"
 #include "data/wholefile.h"
-#include "platform/platform.h"
 #include "report/report.h"
 
 #include <stdio.h>
@@ -99,12 +99,12 @@ void ReadDrivers()
     char* text = ReadWholeFile(path, failedAllocation);
     if (text == NULL && failedAllocation != 0) {
         MessageBox("Unable to allocate %ld bytes for drivers %s", failedAllocation, path);
-        PlatformExit(0);
+        StopProgram();
         return;
     }
     if (text == NULL) {
         MessageBox("Unable to find drivers %s", path);
-        PlatformExit(0);
+        StopProgram();
         return;
     }
 
@@ -114,6 +114,7 @@ void ReadDrivers()
     int position = 0;
     int lineNumber = 1;
     int leftOut = 0;
+    BeginReadingText(text, &position);
     for (;;) {
         int before = position;
         if (ReadLine(text, position, line, sizeof line) == NULL)
@@ -123,20 +124,25 @@ void ReadDrivers()
         lineNumber += CountLineEnds(text, before, position);
         int fields = parser.Split(line, CommaDelimitedOptions);
         if (fields < FieldsPerGame) {
+            MarkReading(MarkSkippedLine, NULL, fields);
             LogLine("Skipping line %d of %s: %d fields, %d needed", lineNumber, DriversFileName, fields,
                     FieldsPerGame);
             continue;
         }
         if (GameCatalogue.count >= GameCatalogueCapacity) {
+            MarkReading(MarkLeftOutLine);
             leftOut++;
             continue;
         }
-        if (!StoreGame(parser))
+        if (StoreGame(parser))
+            MarkReading(MarkGame);
+        else
             LogLine("Skipping line %d of %s: out of memory", lineNumber, DriversFileName);
     }
     // A second read must not keep games of the first beyond its own.
     for (int i = GameCatalogue.count; i < GameCatalogueCapacity; i++)
         ResetEntry(GameCatalogue.entries[i]);
+    EndReadingText();
     parser.Clear();
     free(text);
     if (leftOut > 0)

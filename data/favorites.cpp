@@ -1,5 +1,6 @@
 #include "data/favorites.h"
 
+#include "config/readingplace.h"
 #include "config/scanner.h"
 #include "data/catalogue.h"
 #include "data/copytext.h"
@@ -56,10 +57,13 @@ void ConfigFavorites::ParseText()
     LogLine("Parsing Favorites");
     char line[FavoriteLineSize];
     int position = 0;
+    BeginReadingText(text, &position);
     while (ReadLine(text, position, line, sizeof line) != NULL) {
         LogLine("  %s", line);
+        MarkReading(MarkFavoriteLine, line);
         MarkFavorite(line);
     }
+    EndReadingText();
     LogLine("done parsing favorites");
 }
 
