@@ -30,6 +30,7 @@ int ScriptCapacity = 0;
 int ScriptNext = 0;
 int ScriptLoaded = 0;
 Uint32 Clock = 0;
+Uint32 UpdateStep = 1;
 Uint8 Buttons[ButtonCount];
 int AutoDismiss = 0;
 
@@ -140,6 +141,7 @@ void TestResetPlatform()
     ScriptNext = 0;
     ScriptLoaded = 1;
     Clock = 0;
+    UpdateStep = 1;
     AutoDismiss = 0;
     for (int b = 0; b < ButtonCount; b++)
         Buttons[b] = 0;
@@ -160,11 +162,13 @@ void TestScriptPress(Uint32 time, int button, Uint32 holdMs)
 
 void TestSetAutoDismiss(int on) { AutoDismiss = on; }
 
+void TestSetUpdateStep(Uint32 milliseconds) { UpdateStep = milliseconds; }
+
 void PlatformUpdateButtons()
 {
     if (!ScriptLoaded)
         LoadScriptFromEnvironment();
-    Clock++;
+    Clock += UpdateStep;
     ApplyDueChanges();
     if (AutoDismiss && JoystickEventsQueued())
         DismissPendingBox();

@@ -10,6 +10,9 @@
 // 1 ms and every delay by its length.
 Uint32 TestClock();
 
+// How far each button update moves the clock (1 ms unless set; 0 stops it).
+void TestSetUpdateStep(Uint32 milliseconds);
+
 // Forgets the script, releases every button and sets the clock to 0.
 void TestResetPlatform();
 
