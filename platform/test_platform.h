@@ -21,6 +21,11 @@ void TestScriptButton(Uint32 time, int button, int down);
 // Shorthand: down at `time`, up `holdMs` later.
 void TestScriptPress(Uint32 time, int button, Uint32 holdMs);
 
+// Saves the screen as a BMP file at the first button update at or after
+// `time`. A whole run takes these from GAMESIFTER_TEST_SCREENSHOTS, a list
+// of time:path pairs such as "900:/tmp/list.bmp".
+void TestSaveScreenAt(Uint32 time, const char* path);
+
 // When set, every message box is dismissed by a press that arrives by itself.
 void TestSetAutoDismiss(int on);
 
