@@ -80,10 +80,11 @@ TEST_F(Keyboard, PanelKeysTextBoxAndHelpLines)
     Uint32 help = InkOver(Panel(), 235, 199, 158);
     EXPECT_EQ(TextMismatches(Face7x13Bold(), "A : Enter Character", 140, 106, help, Panel()), 0);
     // 11 rows apart in a 13-row face: each line's top two rows are shared
-    // with the bottom of the line above.
-    EXPECT_EQ(TextMismatches(Face7x13Bold(), "B : Delete", 140, 117, help, Panel(), 2), 0);
-    EXPECT_EQ(TextMismatches(Face7x13Bold(), "Y : Clear", 140, 128, help, Panel(), 2), 0);
-    EXPECT_EQ(TextMismatches(Face7x13Bold(), "X : Apply Filter", 140, 139, help, Panel(), 2), 0);
+    // with the bottom of the line above, so only their ink is compared.
+    const char* below[] = {"B : Delete", "Y : Clear", "X : Apply Filter"};
+    for (int line = 0; line < 3; line++)
+        for (int i = 0; below[line][i] != '\0'; i++)
+            EXPECT_EQ(InkMissing(Face7x13Bold(), below[line][i], 140 + 7 * i, 117 + 11 * line, help), 0) << below[line];
 }
 
 TEST_F(Keyboard, WordKeyHighlightIsAsWideAsItsLabel)

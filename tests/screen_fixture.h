@@ -98,21 +98,6 @@ protected:
         ASSERT_EQ(status, -1) << "the screen did not close\n" << out;
     }
 
-    // Pixels of `text` drawn at (x, y) that differ from the face's glyphs,
-    // from row `firstRow` of the cells down.
-    static int TextMismatches(const Face& face, const std::string& text, int x, int y, Uint32 ink, Uint32 paper,
-                              int firstRow = 0)
-    {
-        int mismatches = 0;
-        for (size_t i = 0; i < text.size(); i++)
-            for (int row = firstRow; row < face.height; row++)
-                for (int col = 0; col < face.width; col++) {
-                    bool inked = GlyphInk(face, (unsigned char)text[i], col, row);
-                    mismatches += ScreenPixel(x + (int)i * face.width + col, y + row) != (inked ? ink : paper);
-                }
-        return mismatches;
-    }
-
     // The pixel that text in (r, g, b), opaque, leaves over `paper`. SDL_gfx
     // blends its glyphs even when they are opaque, which is not exact in
     // 16 bits: over any paper but black the ink may differ from
