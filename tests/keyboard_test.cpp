@@ -5,6 +5,8 @@
 
 #include "filter/engine.h"
 #include "filter/quickfilter.h"
+#include "ui/eventloop.h"
+#include "ui/gamelist.h"
 #include "ui/keyboard.h"
 
 #include "filter_fixture.h"
@@ -240,6 +242,28 @@ TEST_F(KeyboardNoGroups, TextIsKeptButNothingIsFiltered)
     EXPECT_STREQ(QuickFilterText, "A");
     EXPECT_EQ(CurrentFilter(), nullptr);
     EXPECT_EQ(VisibleGames().size(), 5u);
+}
+
+}
+
+namespace {
+
+TEST_F(Keyboard, ListShowsTheQuickFilterHeaderAndItsGames)
+{
+    DrawGameList();
+    Run({13, 6, 13, 6, 13, 15}, [] { GameListKeyHandler(15, ButtonState); });
+    Uint32 header = ScreenColour(183, 219, 255), row = ScreenColour(151, 203, 255);
+    std::string text = "Quick Filter Enabled : *ABC*";
+    for (size_t i = 0; i < text.size(); i++)
+        EXPECT_EQ(InkMissing(Face7x13(), text[i], 5 + 7 * (int)i, 1, header), 0) << i;
+    const char* rows[] = {"ABC Racer", "Cabbage ABC Patch"};
+    for (int r = 0; r < 2; r++)
+        for (int i = 0; rows[r][i] != '\0'; i++)
+            EXPECT_EQ(InkMissing(Face9x18Bold(), rows[r][i], 40 + 9 * i, 38 + 15 * r, row), 0) << rows[r];
+    EXPECT_EQ(InkMissing(Face9x18Bold(), '>', 30, 38, row), 0);
+    // Nothing on the third row.
+    for (int x = 40; x < 200; x++)
+        EXPECT_EQ(ScreenPixel(x, 75), ClearColour) << x;
 }
 
 }

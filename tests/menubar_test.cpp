@@ -6,6 +6,8 @@
 #include "data/missing.h"
 #include "filter/engine.h"
 #include "filter/quickfilter.h"
+#include "ui/eventloop.h"
+#include "ui/gamelist.h"
 #include "ui/keyboard.h"
 #include "ui/menubar.h"
 
@@ -337,6 +339,23 @@ TEST_F(MenuBarNoGroups, EveryColumnStillWorks)
     Open({2, 0, 13});
     EXPECT_EQ(GameCatalogue.entries[0].favorite, 1);
     EXPECT_EQ(VisibleGames().size(), 5u);
+}
+
+}
+
+namespace {
+
+TEST_F(MenuBar, ToggledFavoriteComesBackInTheFavoriteColourOnTheList)
+{
+    // START on the list's second row, ABC Racer; Adv, Toggle Favorite.
+    CursorDown();
+    DrawGameList();
+    Run({2, 0, 13}, [] { GameListKeyHandler(8, ButtonState); });
+    EXPECT_EQ(ReadFile("cfg/gamesifter-favorites.cfg"), "alpha\r\nabcrace\r\n");
+    Uint32 favourite = ScreenColour(224, 238, 224);
+    for (int i = 0; i < 9; i++)
+        EXPECT_EQ(InkMissing(Face9x18Bold(), "ABC Racer"[i], 40 + 9 * i, 53, favourite), 0) << i;
+    EXPECT_EQ(InkMissing(Face9x18Bold(), '>', 30, 53, favourite), 0);
 }
 
 }
