@@ -9,18 +9,14 @@
 
 namespace {
 
-class RoundTrip : public CardTest {
+class MenuKeyboardRun : public BundledCardTest {
 protected:
     void SetUp() override
     {
-        CardTest::SetUp();
-        card = dir + "/sel";
-        std::filesystem::copy(GAMESIFTER_SOURCE_DIR "/card", card, std::filesystem::copy_options::recursive);
+        BundledCardTest::SetUp();
         // No skin: the list is drawn on the plain clear colour.
         std::filesystem::remove(card + "/skins/gp2xmenu.bmp");
-        program = card + "/gamesifter";
-        InstallProgram(program);
-        // The emulator of the "standard" location: it notes its arguments,
+        // In place of the card's emulator, one that notes its arguments,
         // then starts the selector again with the state it was given, the
         // first time only.
         WriteFile(card + "/romrunner.gpe",
@@ -52,11 +48,9 @@ protected:
         return missing;
     }
 
-    std::string card;
-    std::string program;
 };
 
-TEST_F(RoundTrip, BackOnTheSameQuickFilterAndRow)
+TEST_F(MenuKeyboardRun, BackOnTheSameQuickFilterAndRow)
 {
     // 14 closes the box about the missing skin. START, down to "By genre",
     // right, down to "Fighting", START. 15 opens the keyboard: down to G,
