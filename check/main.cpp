@@ -30,8 +30,9 @@ const char* const Help =
     "  --help     this text\n"
     "\n"
     "Exit status: 0 when nothing was found, 1 when there are only warnings,\n"
-    "2 when the selector would show a message box or stop, 3 when the card\n"
-    "could not be checked at all.\n";
+    "2 when the selector would show a message box or stop (a folder without\n"
+    "cfg/ is one: the selector stops on the missing catalogue), 3 when DIR\n"
+    "cannot be entered or an argument is not one of the above.\n";
 
 }
 

@@ -169,25 +169,24 @@ void ReadMainFileStage()
     ReadMainFile();
 }
 
-// The selector rescans the roms, and writes the file, when it cannot open
-// it and Filter-Missing-Games is on; the checker writes nothing.
-int MissingFileWouldBeRemade()
+int MissingFilePresent()
 {
-    if (ConfigSettings.FilterMissingGames == 0)
-        return 0;
     FILE* file = fopen("./cfg/gamesifter-missing.cfg", "rb");
     if (file == NULL)
-        return 1;
+        return 0;
     struct stat status;
     int regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
     fclose(file);
-    return !regular;
+    return regular;
 }
 
 void ReadMissingStage()
 {
     CheckFile(MissingFile, 0);
-    if (!MissingFileWouldBeRemade())
+    // Without the file the selector rescans the roms and writes it when
+    // Filter-Missing-Games is on; the checker writes nothing.
+    CardPlaces.missingFileRead = MissingFilePresent();
+    if (CardPlaces.missingFileRead)
         LoadMissing();
 }
 
@@ -211,6 +210,11 @@ void SelectDefaultsStage()
 void ReadCard()
 {
     StartCheckOutput(JumpBackFromStop);
+    struct stat status;
+    CheckPlace wholeFolder = { 0, 0 };
+    if (stat("./cfg", &status) != 0 || !S_ISDIR(status.st_mode))
+        Warn("cfg/", wholeFolder,
+             "missing: the selector reads the card's files from this folder, and stops without its catalogue");
     ReadingMarks = NoteMark;
     CardPlaces.catalogueRead = RunStage(ReadCatalogueStage);
     RunStage(ReadFavoritesStage);

@@ -24,6 +24,9 @@ struct CardPlacesRecord {
     // The files as far as the selector got with them: 1 when read to the end.
     int catalogueRead;
     int mainFileRead;
+    // The missing-games file was there to be read, so the list holds what
+    // the selector hides.
+    int missingFileRead;
     CheckPlace games[GameCatalogueCapacity];
     int leftOutLines;
     CheckPlace firstLeftOutLine;

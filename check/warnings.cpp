@@ -3,6 +3,7 @@
 #include "check/stages.h"
 #include "config/scanner.h"
 #include "config/settings.h"
+#include "data/missing.h"
 #include "filter/engine.h"
 #include "filter/quickfilter.h"
 
@@ -72,7 +73,10 @@ void WarnAboutLeftOutAndDuplicates()
     }
 }
 
-void WarnAboutRoms(int verbose)
+const char* ItOrThem(int count) { return count == 1 ? "it" : "them"; }
+
+// Without a missing-games file, every game without a rom is news.
+void CountGamesWithoutRom(int verbose)
 {
     int missing = 0;
     for (int i = 0; i < GameCatalogue.count; i++) {
@@ -86,6 +90,49 @@ void WarnAboutRoms(int verbose)
     if (missing > 0)
         Warn(DriversFile, NoPlace, "%d of %d games have no rom in roms/%s", missing, GameCatalogue.count,
              verbose ? "" : " (--verbose lists them)");
+}
+
+// With a missing-games file, the games it names are known to be without a
+// rom; only where the file and the roms disagree is there news. A name too
+// long for a record is never in the file, so a rescan cannot help it.
+void SetRomsAgainstTheMissingList(int verbose)
+{
+    int unlisted = 0, found = 0, tooLong = 0;
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        const char* name = GameCatalogue.entries[i].shortName;
+        int present = RomPresent(name);
+        int listed = IsMissing(name);
+        if (present && listed) {
+            found++;
+            if (verbose)
+                Warn(DriversFile, GamePlace(i), "the rom of %s is in roms/, but the missing-games list names it", name);
+        } else if (!present && !listed) {
+            int fits = strlen(name) < sizeof(MissingRecord().name);
+            if (fits)
+                unlisted++;
+            else
+                tooLong++;
+            if (verbose)
+                Warn(DriversFile, GamePlace(i), "no rom for %s: neither roms/%s.zip nor roms/%s, and %s", name, name,
+                     name, fits ? "the missing-games list does not name it" : "its name is too long for the missing-games list");
+        }
+    }
+    const char* more = verbose ? "" : " (--verbose lists them)";
+    if (unlisted > 0)
+        Warn(MissingFile, NoPlace,
+             "the missing-games list is out of date: %d game%s no rom but %s not in it; a rescan from the menu adds "
+             "%s%s",
+             unlisted, unlisted == 1 ? " has" : "s have", unlisted == 1 ? "is" : "are", ItOrThem(unlisted), more);
+    if (found > 0)
+        Warn(MissingFile, NoPlace,
+             "the missing-games list is out of date: %d game%s it names %s a rom in roms/ now; a rescan from the "
+             "menu takes %s out%s",
+             found, found == 1 ? "" : "s", found == 1 ? "has" : "have", ItOrThem(found), more);
+    if (tooLong > 0)
+        Warn(MissingFile, NoPlace,
+             "%d game%s without a rom %s a short name longer than 11 characters, which the missing-games list "
+             "cannot hold: the selector always shows %s%s",
+             tooLong, tooLong == 1 ? "" : "s", tooLong == 1 ? "has" : "have", ItOrThem(tooLong), more);
 }
 
 // The picture, or NULL after a warning about `fileName` that it is none.
@@ -304,7 +351,10 @@ void WarnAboutCard(int verbose)
         if (GameCatalogue.count == 0)
             Warn(DriversFile, NoPlace, "the catalogue holds no game");
         WarnAboutLeftOutAndDuplicates();
-        WarnAboutRoms(verbose);
+        if (CardPlaces.missingFileRead)
+            SetRomsAgainstTheMissingList(verbose);
+        else
+            CountGamesWithoutRom(verbose);
         WarnAboutPreviews(verbose);
     }
     WarnAboutSkin();

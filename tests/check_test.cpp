@@ -1,5 +1,6 @@
-// Whole runs of the card checker on the bundled card, made whole and then
-// broken in one way at a time: its exact lines and its exit status.
+// Whole runs of the card checker on a card of its own, made whole and then
+// broken in one way at a time, and on the bundled card as it is: its exact
+// lines and its exit status.
 #include "support/checkcard.h"
 
 #include <sys/stat.h>
@@ -9,6 +10,33 @@
 namespace {
 
 class CardCheck : public CheckedCard {};
+class BundledCardCheck : public CheckedBundledCard {};
+
+// The line of a text that holds `part`, counted from 1; 0 when none does.
+int LineHolding(const std::string& text, const std::string& part)
+{
+    size_t at = text.find(part);
+    return at == std::string::npos ? 0 : 1 + (int)std::count(text.begin(), text.begin() + at, '\n');
+}
+
+// Every game of the bundled card has its rom or is in its missing-games
+// list, and every game but one has its preview.
+TEST_F(BundledCardCheck, ReportsOnlyTheGameWithoutAPreview)
+{
+    std::string drivers = ReadFile(card + "/cfg/gamesifter-drivers.cfg");
+    std::string games = std::to_string(ShortNamesOf(drivers).size());
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: warning: 1 of " + games +
+                           " games have no preview picture in images/ (--verbose lists them)\n"
+                           "0 message boxes, 0 fatal stops, 1 warning.\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    run = Check({"--verbose"});
+    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: warning: 1 of " + games + " games have no preview picture in images/\n"
+                       "cfg/gamesifter-drivers.cfg:" + std::to_string(LineHolding(drivers, ",hophar,")) +
+                       ": warning: no preview picture images/hophar.png for hophar\n"
+                       "0 message boxes, 0 fatal stops, 2 warnings.\n");
+}
 
 TEST_F(CardCheck, WholeCardHasNothingToReport)
 {
@@ -318,6 +346,17 @@ TEST_F(CardCheck, WritesNothingEvenWhereTheSelectorWouldRescan)
     EXPECT_FALSE(FileExists(card + "/cfg/gamesifter-missing.cfg"));
 }
 
+// The missing-games file of the given short names, as the rescan writes it.
+std::string MissingRecords(const std::vector<std::string>& names)
+{
+    std::string file;
+    for (const std::string& name : names) {
+        std::string record = name + '\0' + std::string(11 - name.size(), ' ') + "\r\n" + '\0' + '\0';
+        file += record;
+    }
+    return file;
+}
+
 TEST_F(CardCheck, FiltersAreCheckedWithoutTheMissingList)
 {
     // knightsh is the only Chess game: listed missing, the filter still
@@ -325,9 +364,158 @@ TEST_F(CardCheck, FiltersAreCheckedWithoutTheMissingList)
     Edit("cfg/gamesifter.cfg", "Filter-Missing-Games NO", "Filter-Missing-Games YES");
     Edit("cfg/gamesifter.cfg", "\"Space\"        CATEGORY  CONTAINS    SPACE",
          "\"Chess\"        CATEGORY  CONTAINS    CHESS");
-    std::string record = std::string("knightsh") + '\0' + "   \r\n" + '\0' + '\0';
-    WriteFile(card + "/cfg/gamesifter-missing.cfg", record);
+    std::filesystem::remove(card + "/roms/knightsh.zip");
+    WriteFile(card + "/cfg/gamesifter-missing.cfg", MissingRecords({"knightsh"}));
     EXPECT_EQ(Check().out, "No problems found.\n");
+}
+
+struct MissingListCase {
+    const char* name;
+    std::vector<std::string> withoutRom;
+    std::vector<std::string> listed;
+    const char* out;
+    const char* verbose;
+};
+
+const MissingListCase MissingListCases[] = {
+    { "ListedAsTheyAre", {"astrominb", "quasarq"}, {"ASTROMINB", "quasarq"}, "", "" },
+    { "EmptyListAndEveryRom", {}, {}, "", "" },
+    { "OneNotListed", {"astrominb", "quasarq"}, {"quasarq"},
+      "the missing-games list is out of date: 1 game has no rom but is not in it; a rescan from the menu adds it "
+      "(--verbose lists them)\n",
+      "cfg/gamesifter-drivers.cfg:6: warning: no rom for astrominb: neither roms/astrominb.zip nor "
+      "roms/astrominb, and the missing-games list does not name it\n" },
+    { "TwoListedWithTheirRomsBack", {}, {"astromin", "eelbrawl", "pacman"},
+      "the missing-games list is out of date: 2 games it names have a rom in roms/ now; a rescan from the menu "
+      "takes them out (--verbose lists them)\n",
+      "cfg/gamesifter-drivers.cfg:4: warning: the rom of astromin is in roms/, but the missing-games list names "
+      "it\n"
+      "cfg/gamesifter-drivers.cfg:10: warning: the rom of eelbrawl is in roms/, but the missing-games list names "
+      "it\n" },
+};
+
+class MissingListCheck : public CheckedCard, public ::testing::WithParamInterface<MissingListCase> {};
+
+// Games without a rom that the missing-games file names are known to the
+// user; only where the file and the roms disagree is there a warning.
+TEST_P(MissingListCheck, WarnsWhereTheListAndTheRomsDisagree)
+{
+    const MissingListCase& c = GetParam();
+    for (const std::string& name : c.withoutRom)
+        std::filesystem::remove(card + "/roms/" + name + ".zip");
+    WriteFile(card + "/cfg/gamesifter-missing.cfg", MissingRecords(c.listed));
+    RunResult run = Check();
+    if (*c.out == '\0') {
+        EXPECT_EQ(run.out, "No problems found.\n");
+        EXPECT_EQ(run.status, 0);
+        return;
+    }
+    std::string warning = "cfg/gamesifter-missing.cfg: warning: " + std::string(c.out);
+    EXPECT_EQ(run.out, warning + "0 message boxes, 0 fatal stops, 1 warning.\n");
+    EXPECT_EQ(run.status, 1);
+    std::string listed = warning.substr(0, warning.find(" (--verbose")) + "\n";
+    EXPECT_EQ(Check({"--verbose"}).out, c.verbose + listed + "0 message boxes, 0 fatal stops, " +
+                                            std::to_string(Lines(c.verbose).size() + 1) + " warnings.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingListCheck, ::testing::ValuesIn(MissingListCases),
+                         [](const ::testing::TestParamInfo<MissingListCase>& info) { return info.param.name; });
+
+TEST_F(CardCheck, NameTooLongForTheMissingList)
+{
+    Edit("cfg/gamesifter-drivers.cfg", "Brick Baron,brickbar,", "Brick Baron,brickbaron86a,");
+    WriteFile(card + "/cfg/gamesifter-missing.cfg", MissingRecords({}));
+    WritePicture(card + "/images/brickbaron86a.png", 120, 90);
+    EXPECT_EQ(Check().out, "cfg/gamesifter-missing.cfg: warning: 1 game without a rom has a short name longer than 11 "
+                           "characters, which the missing-games list cannot hold: the selector always shows it "
+                           "(--verbose lists them)\n"
+                           "0 message boxes, 0 fatal stops, 1 warning.\n");
+}
+
+TEST_F(CardCheck, NoCfgFolderSaysSoAndStops)
+{
+    std::filesystem::remove_all(card + "/cfg");
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/: warning: missing: the selector reads the card's files from this folder, and stops "
+                       "without its catalogue\n"
+                       "cfg/gamesifter-drivers.cfg: Unable to find drivers ./cfg/gamesifter-drivers.cfg\n"
+                       "cfg/gamesifter-drivers.cfg: fatal: the selector stops after this message\n"
+                       "cfg/gamesifter.cfg: ./cfg/gamesifter.cfg not found\n"
+                       "cfg/gamesifter.cfg: warning: no enabled Filter-Group: the list shows no games\n"
+                       "1 message box, 1 fatal stop, 2 warnings.\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(CardCheck, SyntaxErrorInTheMiddleEndsOnlyThatFile)
+{
+    Edit("cfg/gamesifter.cfg", "EQUALS      RACING", "EQUALS      RACING,SPORTS");
+    Edit("cfg/gamesifter-favorites.cfg", "eelbrawl", "eelbrawl\npacman");
+    std::filesystem::remove(card + "/roms/pixpie.zip");
+    WriteFile(card + "/cfg/gamesifter-missing.cfg", MissingRecords({}));
+    WritePicture(card + "/skins/gp2xmenu.bmp", 320, 200);
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter-favorites.cfg:3: warning: favorite \"pacman\" names no game of the catalogue\n"
+                       "cfg/gamesifter.cfg:31:5: Unknown field |MAZES|\n"
+                       "cfg/gamesifter.cfg:31:5: fatal: the selector stops after this message\n"
+                       "cfg/gamesifter-missing.cfg: warning: the missing-games list is out of date: 1 game has no "
+                       "rom but is not in it; a rescan from the menu adds it (--verbose lists them)\n"
+                       "skins/gp2xmenu.bmp: warning: 320x200: the screen is 320x240\n"
+                       "0 message boxes, 1 fatal stop, 3 warnings.\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(CardCheck, OneOfEachProblem)
+{
+    std::filesystem::remove(card + "/roms/orbgolf.zip");
+    std::filesystem::remove(card + "/images/pixpie.png");
+    WriteFile(card + "/images/hophar.png", "not a picture");
+    WritePicture(card + "/skins/gp2xmenu.bmp", 240, 320);
+    Edit("cfg/gamesifter-drivers.cfg", "Frog Ferry,frogfery,1982,Tidewater,,Action,Crossing\n",
+         "Frog Ferry,frogfery,1982,Tidewater,,Action,Crossing\n"
+         "Frog Ferry,frogfery,1982,Tidewater,,Action,\n"
+         "Frog Ferry (again),FROGFERY,1982,Tidewater,frogfery,Action,Crossing\n");
+    Edit("cfg/gamesifter-favorites.cfg", "eelbrawl", "eelbrawl\npacman");
+    Edit("cfg/gamesifter.cfg", "RUN-ON-EXIT \"EXIT\"", "RUN-ON-EXIT \"./menu.gpe\"");
+    Edit("cfg/gamesifter.cfg", "Filter-Missing-Games NO", "Filter-Missing-Games maybe");
+    Edit("cfg/gamesifter.cfg", "DEFAULT-FILTER-GROUP \"Arcade\"", "DEFAULT-FILTER-GROUP \"Old tests\"");
+    Edit("cfg/gamesifter.cfg", "fast     \"./romrunner-fast.gpe\"", "fast     \"./emu/fast.gpe\"");
+    Edit("cfg/gamesifter.cfg", "eelbrawl \"./romrunner-fast.gpe\"", "eelbrawl \"./emu/eel.gpe\"\n    pacman \"./romrunner.gpe\"");
+    Edit("cfg/gamesifter.cfg", "REGEXP      \"^$\"", "REGEXP      \"A+*\"");
+    Edit("cfg/gamesifter.cfg", "GENRE     EQUALS      MAZE", "GENRE     EQUALS      MAZES");
+    Edit("cfg/gamesifter.cfg", "Filter-Group \"By maker\" {", "Filter-Group \"Nothing yet\" {\n}\nFilter-Group \"By maker\" {");
+    RunResult run = Check();
+    EXPECT_EQ(run.out,
+              // FROGFERY has neither on a PC's disk, where case matters.
+              "cfg/gamesifter-drivers.cfg: warning: 2 of 21 games have no rom in roms/ (--verbose lists them)\n"
+              "cfg/gamesifter-drivers.cfg: warning: 2 of 21 games have no preview picture in images/ (--verbose "
+              "lists them)\n"
+              "cfg/gamesifter-drivers.cfg:13: warning: the selector skips this line: it has 6 fields, a game needs 7\n"
+              "cfg/gamesifter-drivers.cfg:14: warning: short name \"FROGFERY\" is also the game of line 12; favorites "
+              "and optimized drivers only find that one\n"
+              "cfg/gamesifter-favorites.cfg:3: warning: favorite \"pacman\" names no game of the catalogue\n"
+              "cfg/gamesifter.cfg:2:1: warning: RUN-ON-EXIT program \"./menu.gpe\" is not an executable file on the "
+              "card\n"
+              "cfg/gamesifter.cfg:6:22: maybe not a boolean value\n"
+              "cfg/gamesifter.cfg:7:1: Unable to set group |Old tests|\n"
+              "cfg/gamesifter.cfg:7:1: warning: DEFAULT-FILTER-GROUP names the group \"Old tests\" of line 44, which "
+              "is disabled\n"
+              "cfg/gamesifter.cfg:13:5: warning: driver location \"fast\" runs \"./emu/fast.gpe\", which is not an "
+              "executable file on the card\n"
+              "cfg/gamesifter.cfg:17:5: warning: optimized driver of \"eelbrawl\" runs \"./emu/eel.gpe\", which is "
+              "not an executable file on the card\n"
+              "cfg/gamesifter.cfg:18:5: warning: optimized driver for \"pacman\", which is not in the catalogue\n"
+              "cfg/gamesifter.cfg:24:42: warning: the pattern \"A+*\" is refused as too costly for the console: "
+              "compiling it would take more memory or time than the console has\n"
+              "cfg/gamesifter.cfg:24:42: Invalid regexp A+* buffer\n"
+              "cfg/gamesifter.cfg:24:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the "
+              "catalogue\n"
+              "cfg/gamesifter.cfg:32:5: warning: filter \"Mazes\" of group \"By genre\" matches no game of the "
+              "catalogue\n"
+              "cfg/gamesifter.cfg:36:14: warning: group \"Nothing yet\" has no filters: its list is empty\n"
+              "images/hophar.png: warning: not a picture the selector can load: Unsupported image format\n"
+              "skins/gp2xmenu.bmp: warning: 240x320: the screen is 320x240\n"
+              "3 message boxes, 0 fatal stops, 16 warnings.\n");
+    EXPECT_EQ(run.status, 2);
 }
 
 TEST_F(CardCheck, HelpAndBadArguments)
@@ -336,6 +524,8 @@ TEST_F(CardCheck, HelpAndBadArguments)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: gamesifter-check [--verbose] [DIR]\n", 0), 0u);
     EXPECT_NE(help.out.find("Exit status: 0 when nothing was found"), std::string::npos);
+    EXPECT_NE(help.out.find(", 3 when DIR\ncannot be entered or an argument is not one of the above.\n"),
+              std::string::npos);
     RunResult bad = RunBinary(GAMESIFTER_CHECK_BINARY, {"--fast"});
     EXPECT_EQ(bad.status, 3);
     EXPECT_EQ(bad.err, "gamesifter-check: unexpected argument \"--fast\" (see --help)\n");
