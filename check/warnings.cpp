@@ -112,9 +112,11 @@ void SetRomsAgainstTheMissingList(int verbose)
                 unlisted++;
             else
                 tooLong++;
+            const char* why = fits ? "the missing-games list does not name it"
+                                   : "its name is too long for the missing-games list";
             if (verbose)
                 Warn(DriversFile, GamePlace(i), "no rom for %s: neither roms/%s.zip nor roms/%s, and %s", name, name,
-                     name, fits ? "the missing-games list does not name it" : "its name is too long for the missing-games list");
+                     name, why);
         }
     }
     const char* more = verbose ? "" : " (--verbose lists them)";

@@ -34,7 +34,8 @@ const BadConfig BadConfigs[] = {
     { "UnknownDefaultGroup", "DEFAULT-FILTER-GROUP \"Nope\"\n" + Group },
     { "UnknownDefaultFilter", "DEFAULT-FILTER-GROUP G DEFAULT-FILTER \"Nope\"\n" + Group },
     // Groups.
-    { "DisabledGroupWithBadPatterns", "Filter-Group X disabled {\n \"a\" ALL REGEXP \"[z\" EXCLUDE \"[y\"\n}\n" + Group },
+    { "DisabledGroupWithBadPatterns",
+      "Filter-Group X disabled {\n \"a\" ALL REGEXP \"[z\" EXCLUDE \"[y\"\n}\n" + Group },
     { "PatternsTooLarge", "Filter-Group G {\n \"Huge\" DESC REGEXP \"A++++++++++++++++++++++++++++++\" EXCLUDE "
                           "\"B++++++++++++++++++++++++++++++\"\n}\n" },
     { "UnknownStateWord", "Filter-Group X maybe {\n}" },

@@ -32,7 +32,8 @@ TEST_F(BundledCardCheck, ReportsOnlyTheGameWithoutAPreview)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
     run = Check({"--verbose"});
-    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: warning: 1 of " + games + " games have no preview picture in images/\n"
+    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: warning: 1 of " + games +
+                           " games have no preview picture in images/\n"
                        "cfg/gamesifter-drivers.cfg:" + std::to_string(LineHolding(drivers, ",hophar,")) +
                        ": warning: no preview picture images/hophar.png for hophar\n"
                        "0 message boxes, 0 fatal stops, 2 warnings.\n");
@@ -479,10 +480,12 @@ TEST_F(CardCheck, OneOfEachProblem)
     Edit("cfg/gamesifter.cfg", "Filter-Missing-Games NO", "Filter-Missing-Games maybe");
     Edit("cfg/gamesifter.cfg", "DEFAULT-FILTER-GROUP \"Arcade\"", "DEFAULT-FILTER-GROUP \"Old tests\"");
     Edit("cfg/gamesifter.cfg", "fast     \"./romrunner-fast.gpe\"", "fast     \"./emu/fast.gpe\"");
-    Edit("cfg/gamesifter.cfg", "eelbrawl \"./romrunner-fast.gpe\"", "eelbrawl \"./emu/eel.gpe\"\n    pacman \"./romrunner.gpe\"");
+    Edit("cfg/gamesifter.cfg", "eelbrawl \"./romrunner-fast.gpe\"",
+         "eelbrawl \"./emu/eel.gpe\"\n    pacman \"./romrunner.gpe\"");
     Edit("cfg/gamesifter.cfg", "REGEXP      \"^$\"", "REGEXP      \"A+*\"");
     Edit("cfg/gamesifter.cfg", "GENRE     EQUALS      MAZE", "GENRE     EQUALS      MAZES");
-    Edit("cfg/gamesifter.cfg", "Filter-Group \"By maker\" {", "Filter-Group \"Nothing yet\" {\n}\nFilter-Group \"By maker\" {");
+    Edit("cfg/gamesifter.cfg", "Filter-Group \"By maker\" {",
+         "Filter-Group \"Nothing yet\" {\n}\nFilter-Group \"By maker\" {");
     RunResult run = Check();
     EXPECT_EQ(run.out,
               // FROGFERY has neither on a PC's disk, where case matters.
