@@ -4,7 +4,6 @@
 #include "support/harness.h"
 
 #include <algorithm>
-#include <regex>
 
 namespace {
 
@@ -71,17 +70,17 @@ std::vector<std::string> PauseTexts(const std::string& console)
     return texts;
 }
 
-// The checker's messages of boxes and stops, without their place, with the
-// line ends it writes as \n given back.
+// The checker's messages of boxes and stops, without their place (up to the
+// first blank: no file of the card has one in its name) and the summary,
+// with the line ends it writes as \n given back.
 std::vector<std::string> CheckerTexts(const std::string& out)
 {
-    std::regex place("^[^ :]+:(?:[0-9]+:){0,2} (.*)$");
+    std::vector<std::string> lines = Lines(out);
+    if (!lines.empty())
+        lines.pop_back();
     std::vector<std::string> texts;
-    for (const std::string& line : Lines(out)) {
-        std::smatch m;
-        if (!std::regex_match(line, m, place))
-            continue;
-        std::string text = m[1];
+    for (const std::string& line : lines) {
+        std::string text = line.substr(line.find(' ') + 1);
         if (text.rfind("warning: ", 0) == 0 || text.rfind("fatal: ", 0) == 0)
             continue;
         for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
