@@ -35,7 +35,7 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "${GAMESIFTER_ARM_SYSROOT}")
 set(ENV{PKG_CONFIG_LIBDIR} "${GAMESIFTER_ARM_SYSROOT}/usr/lib/arm-linux-gnueabi/pkgconfig:${GAMESIFTER_ARM_SYSROOT}/usr/lib/pkgconfig:${GAMESIFTER_ARM_SYSROOT}/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
-# Shared libraries that the SDL libraries load in turn are found at link time.
+# The linker finds the libraries that the SDL libraries need in turn.
 foreach(dir lib/arm-linux-gnueabi usr/lib/arm-linux-gnueabi usr/lib/arm-linux-gnueabi/pulseaudio)
     string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,-rpath-link,${GAMESIFTER_ARM_SYSROOT}/${dir}")
 endforeach()
