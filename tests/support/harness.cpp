@@ -123,8 +123,13 @@ RunResult RunBinary(const std::string& path, const std::vector<std::string>& arg
     int outFd = mkstemp(outName);
     int errFd = mkstemp(errName);
 
+    // A cross build's tests run under an emulator, and so must the programs they start.
+    const char* emulator = getenv("GAMESIFTER_EMULATOR");
+    std::string spawned = emulator && *emulator ? emulator : path;
     std::vector<std::string> argStore(args);
     std::vector<char*> argv;
+    if (spawned != path)
+        argv.push_back(const_cast<char*>(spawned.c_str()));
     argv.push_back(const_cast<char*>(path.c_str()));
     for (auto& a : argStore)
         argv.push_back(a.data());
@@ -154,7 +159,7 @@ RunResult RunBinary(const std::string& path, const std::vector<std::string>& arg
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     pid_t pid;
     RunResult result;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&pid, spawned.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
