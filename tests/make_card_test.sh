@@ -25,6 +25,7 @@ cmp -s "$build/gamesifter-check" "$card/gamesifter-check" || fail "checker not i
 [ "$(cat "$card/cfg/gamesifter.cfg")" = "own settings" ] || fail "card's own settings overwritten"
 grep -qx "Kept $card/cfg/gamesifter.cfg" <<<"$out" || fail "kept file not reported: $out"
 cmp -s "$source_dir/card/cfg/gamesifter-drivers.cfg" "$card/cfg/gamesifter-drivers.cfg" || fail "catalogue not copied"
+[ ! -e "$card/cfg/gamesifter-missing.cfg" ] || fail "the bundled card's missing list copied to a card with other roms"
 for folder in skins images; do
     if [ -d "$source_dir/card/$folder" ]; then
         diff -r "$source_dir/card/$folder" "$card/$folder" >/dev/null || fail "$folder/ not copied"
@@ -39,10 +40,11 @@ cmp -s "$source_dir/card/cfg/gamesifter.cfg" "$card/cfg/gamesifter.cfg" || fail 
 # The bundled catalogue, favorites and settings with an empty roms/: a whole run.
 rm "$card/roms/own.zip"
 status=0
-run=$(${GAMESIFTER_EMULATOR:+"$GAMESIFTER_EMULATOR"} "$card/gamesifter.gpe" </dev/null) || status=$?
+# L and R together leave through the bundled RUN-ON-EXIT "EXIT".
+run=$(GAMESIFTER_TEST_BUTTONS="500:10:1,600:11:1" ${GAMESIFTER_EMULATOR:+"$GAMESIFTER_EMULATOR"} "$card/gamesifter.gpe" </dev/null) || status=$?
 [ $status -eq 0 ] || fail "program on the card ended with $status: $run"
 grep -q "^Done reading 20 drivers - " <<<"$run" || fail "catalogue not read: $run"
-[ "$(tail -n 1 <<<"$run")" = Exiting ] || fail "run did not end: $run"
+grep -qx "Exiting without launching a program" <<<"$run" || fail "run did not leave: $run"
 
 status=0
 "$source_dir/tools/make-card" "$card" "$work/nowhere" 2>/dev/null || status=$?
