@@ -123,9 +123,13 @@ RunResult RunBinary(const std::string& path, const std::vector<std::string>& arg
     int outFd = mkstemp(outName);
     int errFd = mkstemp(errName);
 
-    // A cross build's tests run under an emulator, and so must the programs they start.
+    // A cross build's tests run under an emulator, and so must the programs
+    // they start; scripts run as they are.
     const char* emulator = getenv("GAMESIFTER_EMULATOR");
-    std::string spawned = emulator && *emulator ? emulator : path;
+    char magic[4] = {};
+    std::ifstream(path, std::ios::binary).read(magic, sizeof magic);
+    bool program = std::string(magic, 4) == std::string("\x7f" "ELF");
+    std::string spawned = emulator && *emulator && program ? emulator : path;
     std::vector<std::string> argStore(args);
     std::vector<char*> argv;
     if (spawned != path)
