@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 const CParseOptions TabDelimitedOptions('\t', '"', 0, 0, 1, 0);
 const CParseOptions SemicolonDelimitedOptions(';', '"', 0, 0, 1, 0);
@@ -34,6 +35,12 @@ struct FieldWriter {
         if (args != NULL)
             args[nBytes] = (char)c;
         nBytes++;
+    }
+    void CopyRun(const unsigned char* from, size_t length)
+    {
+        if (args != NULL)
+            memcpy(args + nBytes, from, length);
+        nBytes += (int)length;
     }
     void End() { Copy('\0'); }
     void Finish()
@@ -95,11 +102,27 @@ void CStringParser::Parse(const char* line, const CParseOptions& options, int& n
     const unsigned char quote = options.m_quote;
     const unsigned char escape = options.m_escape;
     const unsigned char delimiter = options.m_delimiter;
+    // The characters that the rules below act on; runs of all the others
+    // are copied whole.
+    unsigned char special[256];
+    memset(special, 0, sizeof special);
+    special[0] = 1;
+    special[delimiter] = 1;
+    special[quote] = 1;
+    special[escape] = 1;
     int quoted = 0;
     size_t pos = 0;
     out.Begin();
     for (;;) {
         unsigned char c = text[pos];
+        if (!special[c]) {
+            size_t end = pos + 1;
+            while (!special[text[end]])
+                end++;
+            out.CopyRun(text + pos, end - pos);
+            pos = end;
+            c = text[pos];
+        }
         if (escape != 0 && c == escape) {
             int run = 0;
             while (text[pos] == escape) {
