@@ -37,17 +37,26 @@ struct TextBlock {
 };
 TextBlock EntryBlocks[GameCatalogueCapacity];
 
+void ReleaseText(char*& text, const TextBlock& block)
+{
+    if (text == EmptyText)
+        return;
+    if (text < block.start || text >= block.start + block.size)
+        free(text);
+    text = EmptyText;
+}
+
 void ResetEntry(int index)
 {
     GameEntry& entry = GameCatalogue.entries[index];
     TextBlock& block = EntryBlocks[index];
-    for (int field = 0; field < FieldsPerGame; field++) {
-        char*& text = entry.*EntryTexts[field];
-        bool inBlock = block.start != NULL && text >= block.start && text < block.start + block.size;
-        if (text != EmptyText && !inBlock)
-            free(text);
-        text = EmptyText;
-    }
+    ReleaseText(entry.description, block);
+    ReleaseText(entry.shortName, block);
+    ReleaseText(entry.year, block);
+    ReleaseText(entry.manufacturer, block);
+    ReleaseText(entry.cloneOf, block);
+    ReleaseText(entry.genre, block);
+    ReleaseText(entry.category, block);
     free(block.start);
     block.start = NULL;
     block.size = 0;
@@ -92,8 +101,13 @@ int StoreGame(char* const* fields)
         return 0;
     memcpy(block, first, size);
     GameEntry& entry = GameCatalogue.entries[index];
-    for (int field = 0; field < FieldsPerGame; field++)
-        entry.*EntryTexts[field] = block + (fields[field] - first);
+    entry.description = block;
+    entry.shortName = block + (fields[1] - first);
+    entry.year = block + (fields[2] - first);
+    entry.manufacturer = block + (fields[3] - first);
+    entry.cloneOf = block + (fields[4] - first);
+    entry.genre = block + (fields[5] - first);
+    entry.category = block + (fields[6] - first);
     EntryBlocks[index].start = block;
     EntryBlocks[index].size = size;
     entry.visible = 1;

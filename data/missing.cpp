@@ -38,23 +38,19 @@ unsigned char FoldCase(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? (unsigned char)(c - 'A' + 'a') : c;
 }
 
-// A record's name ends at its first NUL or after its 12th byte, so a record
-// without a NUL is never read beyond.
-unsigned char RecordByte(const MissingRecord& record, int i)
+// 1 when the record's name equals `name`, ignoring case. It ends at its
+// first NUL or after its 12th byte, so a record without a NUL is never read
+// beyond.
+int RecordNames(const MissingRecord& record, const char* name)
 {
-    return i < RecordNameSize ? (unsigned char)record.name[i] : 0;
-}
-
-int CompareRecordWithName(const MissingRecord& record, const char* name)
-{
-    for (int i = 0;; i++) {
-        unsigned char a = FoldCase(RecordByte(record, i));
-        unsigned char b = FoldCase((unsigned char)name[i]);
-        if (a != b)
-            return a < b ? -1 : 1;
-        if (a == 0)
+    for (int i = 0; i < RecordNameSize; i++) {
+        unsigned char a = (unsigned char)record.name[i], b = (unsigned char)name[i];
+        if (a != b && FoldCase(a) != FoldCase(b))
             return 0;
+        if (a == 0)
+            return 1;
     }
+    return name[RecordNameSize] == '\0';
 }
 
 void ReleaseList()
@@ -148,7 +144,7 @@ int IsMissing(const char* name)
     unsigned hash = FoldedNameHash(name, (size_t)-1);
     unsigned probe = 0;
     for (int i; (i = NextNameCandidate(RecordIndex, hash, probe)) >= 0;) {
-        if (CompareRecordWithName(MissingList.records[i], name) == 0)
+        if (RecordNames(MissingList.records[i], name))
             return 1;
     }
     return 0;
@@ -157,7 +153,7 @@ int IsMissing(const char* name)
 int IsMissingByWalk(const char* name)
 {
     for (int i = 0; i < MissingList.count; i++) {
-        if (CompareRecordWithName(MissingList.records[i], name) == 0)
+        if (RecordNames(MissingList.records[i], name))
             return 1;
     }
     return 0;
