@@ -4,6 +4,7 @@
 #include "filter/quickfilter.h"
 #include "gfx/screen.h"
 #include "report/report.h"
+#include "ui/gamelist.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -36,6 +37,8 @@ int RunProgram(int argc, char** argv)
     ReadConfig();
     LogLine("Set Initial Filter State");
     SetInitialFilterState(argc, argv);
+    LogLine("Starting Game Selector");
+    RunGameSelector();
     LogLine("Exiting");
     return 0;
 }

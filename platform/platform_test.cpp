@@ -2,12 +2,14 @@
 // is SDL's dummy driver unless SDL_VIDEODRIVER names another.
 //
 // A whole program run takes its script from GAMESIFTER_TEST_BUTTONS, a list
-// of time:button:state triples such as "100:12:1,150:12:0".
+// of time:button:state triples such as "100:12:1,150:12:0", and the
+// screenshots to save from GAMESIFTER_TEST_SCREENSHOTS ("900:/tmp/a.bmp").
 #include "platform/platform.h"
 #include "platform/test_platform.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 jmp_buf* TestExitJump = NULL;
@@ -30,40 +32,99 @@ int ScriptCapacity = 0;
 int ScriptNext = 0;
 int ScriptLoaded = 0;
 Uint32 Clock = 0;
+Uint32 UpdateStep = 1;
 Uint8 Buttons[ButtonCount];
 int AutoDismiss = 0;
+
+struct Screenshot {
+    Uint32 time;
+    char path[4096];
+};
+
+Screenshot* Screenshots = NULL;
+int ScreenshotCount = 0;
+int ScreenshotCapacity = 0;
+int ScreenshotNext = 0;
 
 // The test build draws into memory unless a run names another driver.
 struct DummyVideoByDefault {
     DummyVideoByDefault() { setenv("SDL_VIDEODRIVER", "dummy", 0); }
 } dummyVideoByDefault;
 
-void AddChange(Uint32 time, int button, int down)
+// Appends to an array that grows by 10, keeping it in time order from
+// `next` on; items of the same time keep their order.
+template <typename Item>
+void InsertInTimeOrder(Item*& items, int& count, int& capacity, int next, const Item& item)
 {
-    if (ScriptCount == ScriptCapacity) {
-        int capacity = ScriptCapacity + 10;
-        Change* grown = new Change[capacity];
-        for (int i = 0; i < ScriptCount; i++)
-            grown[i] = Script[i];
-        delete[] Script;
-        Script = grown;
-        ScriptCapacity = capacity;
+    if (count == capacity) {
+        Item* grown = new Item[capacity + 10];
+        for (int i = 0; i < count; i++)
+            grown[i] = items[i];
+        delete[] items;
+        items = grown;
+        capacity += 10;
     }
-    // Kept in time order; changes at the same time keep their order.
-    int at = ScriptCount;
-    while (at > ScriptNext && Script[at - 1].time > time) {
-        Script[at] = Script[at - 1];
+    int at = count;
+    while (at > next && items[at - 1].time > item.time) {
+        items[at] = items[at - 1];
         at--;
     }
-    Script[at].time = time;
-    Script[at].button = button;
-    Script[at].down = down;
-    ScriptCount++;
+    items[at] = item;
+    count++;
+}
+
+void AddChange(Uint32 time, int button, int down)
+{
+    Change change;
+    change.time = time;
+    change.button = button;
+    change.down = down;
+    InsertInTimeOrder(Script, ScriptCount, ScriptCapacity, ScriptNext, change);
+}
+
+void AddScreenshot(Uint32 time, const char* path, size_t length)
+{
+    Screenshot shot;
+    shot.time = time;
+    snprintf(shot.path, sizeof shot.path, "%.*s", (int)length, path);
+    InsertInTimeOrder(Screenshots, ScreenshotCount, ScreenshotCapacity, ScreenshotNext, shot);
+}
+
+void LoadScreenshotsFromEnvironment()
+{
+    const char* text = getenv("GAMESIFTER_TEST_SCREENSHOTS");
+    if (text == NULL)
+        return;
+    while (*text) {
+        unsigned long time;
+        int used = 0;
+        if (sscanf(text, " %lu:%n", &time, &used) != 1 || used == 0) {
+            fprintf(stderr, "test: bad GAMESIFTER_TEST_SCREENSHOTS at \"%s\"\n", text);
+            exit(2);
+        }
+        text += used;
+        size_t length = strcspn(text, ",");
+        AddScreenshot((Uint32)time, text, length);
+        text += length;
+        while (*text == ',')
+            text++;
+    }
+}
+
+void SaveDueScreenshots()
+{
+    while (ScreenshotNext < ScreenshotCount && Screenshots[ScreenshotNext].time <= Clock) {
+        const Screenshot& shot = Screenshots[ScreenshotNext++];
+        SDL_Surface* screen = SDL_GetVideoSurface();
+        if (screen == NULL || SDL_SaveBMP(screen, shot.path) != 0)
+            fprintf(stderr, "test: no screenshot at %lu ms for %s\n", (unsigned long)shot.time, shot.path);
+    }
 }
 
 void LoadScriptFromEnvironment()
 {
     ScriptLoaded = 1;
+    LoadScreenshotsFromEnvironment();
     const char* text = getenv("GAMESIFTER_TEST_BUTTONS");
     if (text == NULL)
         return;
@@ -138,8 +199,11 @@ void TestResetPlatform()
 {
     ScriptCount = 0;
     ScriptNext = 0;
+    ScreenshotCount = 0;
+    ScreenshotNext = 0;
     ScriptLoaded = 1;
     Clock = 0;
+    UpdateStep = 1;
     AutoDismiss = 0;
     for (int b = 0; b < ButtonCount; b++)
         Buttons[b] = 0;
@@ -158,13 +222,23 @@ void TestScriptPress(Uint32 time, int button, Uint32 holdMs)
     TestScriptButton(time + holdMs, button, 0);
 }
 
+void TestSaveScreenAt(Uint32 time, const char* path)
+{
+    if (!ScriptLoaded)
+        LoadScriptFromEnvironment();
+    AddScreenshot(time, path, strlen(path));
+}
+
 void TestSetAutoDismiss(int on) { AutoDismiss = on; }
+
+void TestSetUpdateStep(Uint32 milliseconds) { UpdateStep = milliseconds; }
 
 void PlatformUpdateButtons()
 {
     if (!ScriptLoaded)
         LoadScriptFromEnvironment();
-    Clock++;
+    Clock += UpdateStep;
+    SaveDueScreenshots();
     ApplyDueChanges();
     if (AutoDismiss && JoystickEventsQueued())
         DismissPendingBox();

@@ -10,6 +10,9 @@
 // 1 ms and every delay by its length.
 Uint32 TestClock();
 
+// How far each button update moves the clock (1 ms unless set; 0 stops it).
+void TestSetUpdateStep(Uint32 milliseconds);
+
 // Forgets the script, releases every button and sets the clock to 0.
 void TestResetPlatform();
 
@@ -17,6 +20,11 @@ void TestResetPlatform();
 void TestScriptButton(Uint32 time, int button, int down);
 // Shorthand: down at `time`, up `holdMs` later.
 void TestScriptPress(Uint32 time, int button, Uint32 holdMs);
+
+// Saves the screen as a BMP file at the first button update at or after
+// `time`. A whole run takes these from GAMESIFTER_TEST_SCREENSHOTS, a list
+// of time:path pairs such as "900:/tmp/list.bmp".
+void TestSaveScreenAt(Uint32 time, const char* path);
 
 // When set, every message box is dismissed by a press that arrives by itself.
 void TestSetAutoDismiss(int on);

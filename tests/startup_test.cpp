@@ -57,27 +57,32 @@ protected:
     std::string program;
 };
 
+// Button 14 does nothing on the list: it only closes a message box if one
+// is up. Then L and R together leave through RUN-ON-EXIT "EXIT".
+const char* LeaveScript = "200:14:1,250:14:0,500:10:1,600:11:1,700:10:0,700:11:0";
+
 TEST_F(WholeRun, BundledCardGoesThroughEveryStageInOrder)
 {
-    RunResult run = RunBinary(program, {});
+    RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", LeaveScript}});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     std::vector<std::string> lines = Lines(run.out);
     int at = 0;
     for (const char* stage : {"Initializing Video", "Reading Config", "Reading drivers", "Done reading 20 drivers - ",
                               "Parsing Favorites", "Config : Filter-Group", "Set Initial Filter State",
-                              "SetInitialFilterState", "State was not supplied", "Exiting"}) {
+                              "SetInitialFilterState", "State was not supplied", "Starting Game Selector",
+                              "OnExit run...EXIT", "Program = EXIT", "Exiting without launching a program"}) {
         int found = Find(lines, stage, at);
         EXPECT_GE(found, at) << stage << "\n" << run.out;
         if (found >= 0)
             at = found;
     }
-    EXPECT_EQ(lines.back(), "Exiting");
+    EXPECT_EQ(Find(lines, "Exiting"), -1);
     EXPECT_EQ(run.err, "");
 }
 
 TEST_F(WholeRun, StateFromTheEmulatorIsEchoedAndUsed)
 {
-    RunResult run = RunBinary(program, {"-STATE", "1,2,3,\"\",3"});
+    RunResult run = RunBinary(program, {"-STATE", "1,2,3,\"\",3"}, {{"GAMESIFTER_TEST_BUTTONS", LeaveScript}});
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> lines = Lines(run.out);
     EXPECT_GE(Find(lines, "argv[1] = -STATE"), 0) << run.out;

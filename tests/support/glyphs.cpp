@@ -29,3 +29,21 @@ int GlyphMismatches(const Face& face, unsigned char code, int x, int y, Uint32 i
     }
     return mismatches;
 }
+
+int TextMismatches(const Face& face, const std::string& text, int x, int y, Uint32 ink, Uint32 paper)
+{
+    int mismatches = 0;
+    for (size_t i = 0; i < text.size(); i++)
+        mismatches += GlyphMismatches(face, (unsigned char)text[i], x + (int)i * face.width, y, ink, paper);
+    return mismatches;
+}
+
+int InkMissing(const Face& face, unsigned char code, int x, int y, Uint32 ink)
+{
+    int missing = 0;
+    for (int row = 0; row < face.height; row++)
+        for (int col = 0; col < face.width; col++)
+            if (GlyphInk(face, code, col, row) && ScreenPixel(x + col, y + row) != ink)
+                missing++;
+    return missing;
+}

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 struct Face {
     const unsigned char* data;
     int width;
@@ -20,5 +22,12 @@ bool GlyphInk(const Face& face, unsigned char code, int col, int row);
 // Number of cell pixels that differ from glyph `code` drawn at (x, y) in
 // `ink` over `paper`; pixels off the screen are not compared.
 int GlyphMismatches(const Face& face, unsigned char code, int x, int y, Uint32 ink, Uint32 paper);
+
+// The same for each character of `text`, one cell after the other.
+int TextMismatches(const Face& face, const std::string& text, int x, int y, Uint32 ink, Uint32 paper);
+
+// Ink pixels of glyph `code` at (x, y) that are not `ink`: for glyphs drawn
+// over one another, where the paper cannot be compared.
+int InkMissing(const Face& face, unsigned char code, int x, int y, Uint32 ink);
 
 #endif

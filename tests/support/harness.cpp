@@ -174,6 +174,16 @@ Uint32 ScreenPixel(int x, int y)
     return reinterpret_cast<const Uint16*>(row)[x];
 }
 
+void ReadScreenshotAsScreen(const std::string& path)
+{
+    SDL_Surface* shot = SDL_LoadBMP(path.c_str());
+    ASSERT_NE(shot, nullptr) << path << ": " << SDL_GetError();
+    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_BlitSurface(shot, nullptr, screen, nullptr);
+    SDL_FreeSurface(shot);
+    ScreenSurface = screen;
+}
+
 Uint32 ScreenColour(Uint8 r, Uint8 g, Uint8 b) { return SDL_MapRGB(ScreenSurface->format, r, g, b); }
 
 std::vector<std::string> Lines(const std::string& text)

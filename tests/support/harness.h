@@ -62,6 +62,11 @@ void InstallProgram(const std::string& path);
 Uint32 ScreenPixel(int x, int y);
 Uint32 ScreenColour(Uint8 r, Uint8 g, Uint8 b);
 
+// Loads a screenshot saved by the test platform and makes it the screen
+// that ScreenPixel and ScreenColour read, in the screen's 5-6-5 layout.
+// For after the program closed its own screen.
+void ReadScreenshotAsScreen(const std::string& path);
+
 // Writes a drivers file with one game per short name and reads it quietly.
 void ReadCatalogueOf(const std::vector<std::string>& shortNames);
 

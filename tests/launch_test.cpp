@@ -1,0 +1,294 @@
+// Leaving the selector: the emulator's command line, the way back with the
+// state, RUN-ON-EXIT and its words.
+#include "support/harness.h"
+
+#include "filter_fixture.h"
+
+#include "app/launch.h"
+#include "app/startup.h"
+#include "config/settings.h"
+#include "filter/engine.h"
+#include "gfx/screen.h"
+#include "platform/test_platform.h"
+#include "ui/gamelist.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Exec {
+    std::string path;
+    std::vector<std::string> argv;
+    bool videoWasOpen;
+};
+
+std::vector<Exec> Execs;
+
+int RecordExec(const char* path, char* const argv[])
+{
+    Exec exec{path, {}, SDL_WasInit(SDL_INIT_VIDEO) != 0 || ScreenSurface != nullptr};
+    for (int i = 0; argv[i] != nullptr; i++)
+        exec.argv.push_back(argv[i]);
+    Execs.push_back(exec);
+    return -1;
+}
+
+class LaunchTest : public CardTest {
+protected:
+    void SetUp() override
+    {
+        CardTest::SetUp();
+        TestResetPlatform();
+        TestSetAutoDismiss(1);
+        Execs.clear();
+        TestExec = RecordExec;
+        ProgramPath = "/card/gamesifter";
+    }
+    void TearDown() override
+    {
+        TestExec = nullptr;
+        ProgramPath = nullptr;
+        CardTest::TearDown();
+    }
+    // The screen's last drawing highlighted `row` of three games.
+    static void Highlight(int row)
+    {
+        SetCatalogue({{"Eel Brawl", "eelbrawl", "1990", "M", "", "G", "C"},
+                      {"Frog Ferry", "frogfery", "1990", "M", "", "G", "C"},
+                      {"Hop Harbor", "hophar", "1990", "M", "", "G", "C"}});
+        SetGroups({{"Main", {RegexpFilter("All", FieldAll, ".*")}}});
+        ApplyFilter();
+        CurrentFilter()->cursor = row;
+        DrawGameList();
+    }
+    static std::string Console(const std::function<void()>& body, int* status = nullptr)
+    {
+        ConsoleCapture console;
+        console.Start();
+        int s = CatchExit(body);
+        if (status)
+            *status = s;
+        return console.Stop();
+    }
+};
+
+TEST_F(LaunchTest, EmulatorGetsItsSevenEntriesFromTheChosenExecutable)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> optimized;
+        int disabled;
+        int row;
+        const char* path;
+    } cases[] = {
+        {"no optimized driver", {}, 0, 1, "./standard.gpe"},
+        {"the game's own driver, its name in any case", {{"FROGFERY", "./frog.gpe"}}, 0, 1, "./frog.gpe"},
+        {"a game listed twice runs the first", {{"frogfery", "./first.gpe"}, {"frogfery", "./second.gpe"}}, 0, 1,
+         "./first.gpe"},
+        {"another game's driver is not used", {{"eelbrawl", "./eel.gpe"}}, 0, 1, "./standard.gpe"},
+        {"optimal driver switched off", {{"frogfery", "./frog.gpe"}}, 1, 1, "./standard.gpe"},
+    };
+    for (const auto& c : cases) {
+        InitVideo();
+        ConfigSettings.DriverLocationCount = 0;
+        ConfigSettings.OptimizedDriverCount = 0;
+        AddDriverLocation(DriverLocation{"other", "./other.gpe"});
+        AddDriverLocation(DriverLocation{"standard", "./standard.gpe"});
+        ConfigSettings.CurrentDriverLocation = 1;
+        for (const auto& o : c.optimized) {
+            OptimizedDriver driver = {};
+            snprintf(driver.game, sizeof driver.game, "%s", o.first);
+            snprintf(driver.path, sizeof driver.path, "%s", o.second);
+            AddOptimizedDriver(driver);
+        }
+        ConfigSettings.OptimalDriverDisabled = c.disabled;
+        Highlight(c.row);
+        Execs.clear();
+        std::string out = Console([] { LaunchGame(); });
+        ASSERT_EQ(Execs.size(), 1u) << c.what;
+        EXPECT_EQ(Execs[0].path, c.path) << c.what;
+        EXPECT_EQ(Execs[0].argv, (std::vector<std::string>{c.path, "-menu", "/card/gamesifter", "-state",
+                                                           "0,0,1,\"\",1", "frogfery"}))
+            << c.what;
+        EXPECT_FALSE(Execs[0].videoWasOpen) << c.what;
+        // The exec failed: its box, on a screen opened again.
+        EXPECT_EQ(out, std::string("Pause: Unable to launch ") + c.path + "\n") << c.what;
+        EXPECT_NE(ScreenSurface, nullptr);
+        SDL_Quit();
+    }
+}
+
+TEST_F(LaunchTest, WithoutACurrentFilterTheLaunchIsAFatalStop)
+{
+    InitVideo();
+    SetGroups({});
+    int status = 0;
+    std::string out = Console([] { LaunchGame(); }, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "Pause: Launch - CurrentFilter = NULL\n");
+    EXPECT_TRUE(Execs.empty());
+}
+
+TEST_F(LaunchTest, RunOnExitRunsItsWordsOrTheConsoleMenuAndEndsWithStatusZero)
+{
+    const std::string menu = "/usr/gp2x/gp2xmenu";
+    const std::vector<std::string> menuArgs = {menu, "--boot", "--disable-autorun"};
+    std::string twelve = "/bin/prog";
+    std::vector<std::string> ten;
+    for (int i = 1; i <= 12; i++) {
+        twelve += " w" + std::to_string(i);
+        if (i <= 10)
+            ten.push_back("w" + std::to_string(i));
+    }
+    const struct {
+        const char* what;
+        std::string command;
+        std::vector<Exec> execs;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"EXIT", "EXIT", {}, {"OnExit run...EXIT", "", "Program = EXIT", "", "Exiting without launching a program", ""}},
+        {"exit in any case", "exit", {}, {"OnExit run...exit", "", "Program = exit", "", "Exiting without launching a program", ""}},
+        {"EXIT now", "EXIT now", {},
+         {"OnExit run...EXIT now", "", "Program = EXIT", "", "Param 0 = now", "", "Exiting without launching a program", ""}},
+        {"an empty text goes to the console menu", "", {{menu, menuArgs, false}}, {}},
+        {"a program that cannot run, then the menu",
+         "/opt/menu \"two words\" --fast",
+         {{"/opt/menu", {"two words", "--fast"}, false}, {menu, menuArgs, false}},
+         {"OnExit run.../opt/menu \"two words\" --fast", "", "Program = /opt/menu", "", "Param 0 = two words", "",
+          "Param 1 = --fast", "", "Changing current directory to /opt",
+          "RunOnExit Failed (/opt/menu \"two words\" --fast)", ""}},
+        {"a program alone has an empty vector", "/opt/menu", {{"/opt/menu", {}, false}, {menu, menuArgs, false}},
+         {"OnExit run.../opt/menu", "", "Program = /opt/menu", "", "Changing current directory to /opt",
+          "RunOnExit Failed (/opt/menu)", ""}},
+    };
+    for (const auto& c : cases) {
+        InitVideo();
+        snprintf(ConfigSettings.RunOnExitCommand, sizeof ConfigSettings.RunOnExitCommand, "%s", c.command.c_str());
+        Execs.clear();
+        int status = -1;
+        std::string out = Console([] { RunOnExit(); }, &status);
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_EQ(Lines(out), c.lines) << c.what;
+        ASSERT_EQ(Execs.size(), c.execs.size()) << c.what;
+        for (size_t i = 0; i < Execs.size(); i++) {
+            EXPECT_EQ(Execs[i].path, c.execs[i].path) << c.what;
+            EXPECT_EQ(Execs[i].argv, c.execs[i].argv) << c.what;
+            EXPECT_FALSE(Execs[i].videoWasOpen) << c.what;
+        }
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+
+    snprintf(ConfigSettings.RunOnExitCommand, sizeof ConfigSettings.RunOnExitCommand, "%s", twelve.c_str());
+    Execs.clear();
+    Console([] { RunOnExit(); });
+    ASSERT_EQ(Execs.size(), 2u);
+    EXPECT_EQ(Execs[0].path, "/bin/prog");
+    EXPECT_EQ(Execs[0].argv, ten);
+}
+
+TEST(ReadWordTest, WordsQuotesAndTheCutAt511)
+{
+    const std::string long600(600, 'x');
+    const struct {
+        std::string text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"  one\ttwo\nthree ", {"one", "two", "three"}},
+        {"\"two words\" after", {"two words", "after"}},
+        {"a\"b c#d", {"a\"b", "c#d"}},
+        {"one # a comment\ntwo", {"one", "two"}},
+        {"\"\" hidden", {}},
+        {"\"open to the end", {"open to the end"}},
+        {long600 + " y", {std::string(511, 'x'), std::string(89, 'x'), "y"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words;
+        int position = 0;
+        char word[512];
+        for (;;) {
+            ReadWord(c.text.c_str(), position, word, sizeof word);
+            if (word[0] == '\0')
+                break;
+            words.push_back(word);
+        }
+        EXPECT_EQ(words, c.words) << c.text;
+    }
+    int position = 0;
+    char tiny[1] = {'z'};
+    ReadWord("word", position, tiny, 1);
+    EXPECT_EQ(tiny[0], '\0');
+    EXPECT_EQ(position, 0);
+}
+
+// The bundled card with the program beside it and a stand-in emulator
+// that records what it was given and starts the selector again.
+class RoundTrip : public CardTest {
+protected:
+    void SetUp() override
+    {
+        CardTest::SetUp();
+        card = dir + "/sel";
+        std::filesystem::copy(GAMESIFTER_SOURCE_DIR "/card", card, std::filesystem::copy_options::recursive);
+        program = card + "/gamesifter";
+        InstallProgram(program);
+        WriteFile(card + "/cfg/gamesifter.cfg",
+                  "RUN-ON-EXIT \"EXIT\"\nRepeat-Delay 10000\nUpdate-Image-Freq 100000\n"
+                  "Driver-Locations {\n standard \"./romrunner.gpe\"\n}\n"
+                  "Game-Optimized-Drivers {\n eelbrawl \"./romrunner-fast.gpe\"\n}\n"
+                  "Filter-Group \"First\" { \"All\" ALL REGEXP \".*\" }\n"
+                  "Filter-Group \"Second\" {\n \"Mazes\" GENRE EQUALS MAZE\n \"Not mazes\" ALL REGEXP \".*\" EXCLUDE \"MAZE\"\n}\n");
+        // A plain skin, so that no box about it takes the first press.
+        SDL_Surface* skin = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 24, 0xFF, 0xFF00, 0xFF0000, 0);
+        std::filesystem::create_directories(card + "/skins");
+        SDL_SaveBMP(skin, (card + "/skins/gp2xmenu.bmp").c_str());
+        SDL_FreeSurface(skin);
+        for (const char* emulator : {"romrunner.gpe", "romrunner-fast.gpe"}) {
+            std::string path = card + "/" + emulator;
+            WriteFile(path,
+                      "#!/bin/sh\n"
+                      "n=$(cat launches 2>/dev/null || echo 0); n=$((n + 1)); echo $n > launches\n"
+                      "printf '%s\\n' \"$0\" \"$@\" > launch$n\n"
+                      "[ $n -ge 2 ] && exit 0\n"
+                      "GAMESIFTER_TEST_BUTTONS=\"$SECOND_RUN\" exec \"$2\" -state \"$4\"\n");
+            chmod(path.c_str(), 0755);
+        }
+    }
+    std::string card;
+    std::string program;
+};
+
+TEST_F(RoundTrip, EmulatorBringsTheUserBackToTheSameGroupFilterAndRow)
+{
+    // SELECT+L to the next group, L to its next filter, down three times,
+    // then B. The second run presses B at once: the same game and state.
+    const char* first =
+        "200:9:1,300:10:1,350:10:0,400:9:0,"
+        "600:10:1,650:10:0,800:4:1,850:4:0,1000:4:1,1050:4:0,1200:4:1,1250:4:0,1400:13:1,1450:13:0";
+    RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", first}, {"SECOND_RUN", "400:13:1,450:13:0"}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> launch1 = Lines(ReadFile(card + "/launch1"));
+    std::vector<std::string> launch2 = Lines(ReadFile(card + "/launch2"));
+    ASSERT_EQ(launch1.size(), 6u) << run.out;
+    EXPECT_EQ(launch1[1], "-menu");
+    EXPECT_EQ(launch1[2], program);
+    EXPECT_EQ(launch1[3], "-state");
+    EXPECT_EQ(launch1[4], "1,1,3,\"\",3");
+    EXPECT_EQ(launch2, launch1);
+    std::vector<std::string> lines = Lines(run.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Using State 1,1,3,\"\",3"), lines.end()) << run.out;
+}
+
+TEST_F(RoundTrip, KeysPressedOnTheListDoNotDismissALaterBox)
+{
+    std::filesystem::remove(card + "/romrunner.gpe");
+    std::filesystem::remove(card + "/romrunner-fast.gpe");
+    // Presses while the list runs, then B on a game whose emulator is gone:
+    // its box must wait for a press that never comes.
+    RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", "200:4:1,250:4:0,400:14:1,450:14:0,600:12:1,650:12:0"}});
+    EXPECT_EQ(run.status, TestScriptEndedStatus) << run.out;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Pause: Unable to launch ./romrunner.gpe");
+}
+
+}
