@@ -147,11 +147,12 @@ int RunStages(const std::string& card)
 }
 
 int RunCallgrind(const std::string& out, const std::vector<std::string>& command,
-                 const std::vector<std::string>& environment)
+                 const std::vector<std::string>& environment, const std::vector<std::string>& options = {})
 {
     std::vector<std::string> args = { "valgrind", "--tool=callgrind", "--quiet", "--toggle-collect=main",
                                       "--compress-strings=no", "--compress-pos=no",
                                       "--callgrind-out-file=" + out };
+    args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), command.begin(), command.end());
     pid_t pid = fork();
     if (pid == 0) {
@@ -231,6 +232,9 @@ void PrintRows()
 }
 
 const char LibraryObjects[] = "libc.so|libc-|libm.so|libstdc++|libgcc";
+const char DrawingObjects[] = "libSDL-|libSDL_gfx|libSDL_image";
+const int DownAt = 100;
+const int StepAt = 300;
 
 int Measure(const std::string& program, bool shortForm)
 {
@@ -244,7 +248,13 @@ int Measure(const std::string& program, bool shortForm)
     fs::copy_file(program, card + "/gamesifter");
 
     std::string programOut = work + "/program.out", stagesOut = work + "/stages.out";
-    RunCallgrind(programOut, { card + "/gamesifter" }, {});
+    // Down, then L (to the REGEXP filter after the start-up's), while the
+    // preview waits 20 s: each screen between two flips is a profile of
+    // its own, the first the start-up.
+    char buttons[128];
+    snprintf(buttons, sizeof buttons, "GAMESIFTER_TEST_BUTTONS=%d:4:1,%d:4:0,%d:10:1,%d:10:0", DownAt,
+             DownAt + 20, StepAt, StepAt + 20);
+    RunCallgrind(programOut, { card + "/gamesifter" }, { buttons }, { "--dump-after=SDL_Flip" });
     char self[4096];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length > 0) {
@@ -252,8 +262,9 @@ int Measure(const std::string& program, bool shortForm)
         RunCallgrind(stagesOut, { self, "--stages", card }, {});
     }
 
-    CallgrindProfile run, stages;
-    if (!run.Read(programOut) || !stages.Read(stagesOut)) {
+    CallgrindProfile run, move, step, stages;
+    if (!run.Read(programOut + ".1") || !move.Read(programOut + ".2") || !step.Read(programOut + ".3") ||
+        !stages.Read(stagesOut)) {
         fprintf(stderr, "instructions: callgrind wrote no profile (is valgrind installed?)\n");
         fs::remove_all(work);
         return 2;
@@ -263,7 +274,18 @@ int Measure(const std::string& program, bool shortForm)
            shortForm ? " (short form)" : "");
 
     double startUp = (double)(run.Total() - run.InLoader());
-    AddRow("start-up, main to the end of Set Initial Filter State", startUp, 0, 0, 10e6, "<= 10 M in all");
+    AddRow("start-up, main to the first flip of the list", startUp, 0, 0, 10e6, "<= 10 M in all");
+
+    // From the handler's start (the button is read) to its flip, beside
+    // the drawing calls it makes, and for the step the patterns' matching.
+    const std::string handler = "GameListKeyHandler(int, unsigned char const*)";
+    double moved = (double)move.Inclusive(handler);
+    AddRow("a cursor move (down), beside its SDL and SDL_gfx calls", moved,
+           (double)move.CallsInto(move.Reachable(handler), DrawingObjects), 1.1, 0, "<= 1.1 x the calls");
+    double stepped = (double)step.Inclusive(handler);
+    AddRow("a filter step (L) to REGEXP with EXCLUDE, beside regexec and the drawing calls", stepped,
+           (double)step.CallsInto(step.Reachable(handler), DrawingObjects, "regexec"), 1.1, 0,
+           "<= 1.1 x the calls");
 
     double drivers = (double)run.Inclusive("ReadDrivers()");
     double driversLibrary = (double)run.CallsInto(run.Reachable("ReadDrivers()"), LibraryObjects);
@@ -271,10 +293,9 @@ int Measure(const std::string& program, bool shortForm)
            1500, "<= 1,500 per line");
 
     double favorites = (double)run.Inclusive("ConfigFavorites::ParseText()");
-    double favoritesLibrary =
-        (double)run.CallsInto(run.Reachable("ConfigFavorites::ParseText()"), LibraryObjects);
-    AddRow("favorites (50 names), beside its console lines and library calls", favorites, favoritesLibrary, 0,
-           0, "grows with favorites + games");
+    double favoritesConsole = (double)run.CallsInto(run.Reachable("ConfigFavorites::ParseText()"), "", "LogLine(");
+    AddRow("favorites (50 names), beside its console lines", favorites, favoritesConsole, 0, 0,
+           "grows with favorites + games");
     if (stages.Has("Favorites100Of2000")) {
         double at1000 = (double)(stages.Inclusive("Favorites100Of1000") - stages.Inclusive("Favorites50Of1000"));
         double at2000 = (double)(stages.Inclusive("Favorites100Of2000") - stages.Inclusive("Favorites50Of2000"));
@@ -282,9 +303,8 @@ int Measure(const std::string& program, bool shortForm)
                "<= 1.2 (x games would give 2)");
     }
 
-    double missing = (double)run.Inclusive("LoadMissing()");
-    AddRow("loading the missing list (1000 records)", missing,
-           (double)run.CallsInto(run.Reachable("LoadMissing()"), LibraryObjects), 0, 0, "-");
+    AddRow("loading the missing list (" + std::to_string(games / 2) + " records)",
+           (double)run.Inclusive("LoadMissing()"), 0, 0, 0, "-");
 
     double applies = (double)run.Inclusive("ApplyFilter()");
     long long applyCount = run.Calls("ApplyFilter()");

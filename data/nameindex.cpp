@@ -5,17 +5,35 @@
 
 int NameIndexRefused = 0;
 
+namespace {
+
+// A..Z to a..z, every other byte as it is.
+struct FoldTable {
+    unsigned char folded[256];
+    FoldTable()
+    {
+        for (int c = 0; c < 256; c++)
+            folded[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+};
+const FoldTable Fold;
+
+}
+
 unsigned FoldedNameHash(const char* name, size_t limit)
 {
-    // FNV-1a over the lower-cased bytes.
-    unsigned hash = 2166136261u;
-    for (size_t i = 0; i < limit && name[i] != '\0'; i++) {
-        unsigned char c = (unsigned char)name[i];
-        if (c >= 'A' && c <= 'Z')
-            c = (unsigned char)(c - 'A' + 'a');
-        hash = (hash ^ c) * 16777619u;
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(name);
+    unsigned hash = 0;
+    if (limit == (size_t)-1) {
+        // A whole name: the lookups' case, kept to the one test per byte.
+        for (; *c != '\0'; c++)
+            hash = hash * 31 + Fold.folded[*c];
+    } else {
+        for (; limit != 0 && *c != '\0'; limit--, c++)
+            hash = hash * 31 + Fold.folded[*c];
     }
-    return hash;
+    // Spread the low bits, which pick the slot.
+    return hash ^ (hash >> 15);
 }
 
 int CreateNameIndex(NameIndex& index, int items)
