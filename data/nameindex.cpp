@@ -1,24 +1,11 @@
 #include "data/nameindex.h"
 
+#include "config/casemap.h"
+
 #include <limits.h>
 #include <stdlib.h>
 
 int NameIndexRefused = 0;
-
-namespace {
-
-// A..Z to a..z, every other byte as it is.
-struct FoldTable {
-    unsigned char folded[256];
-    FoldTable()
-    {
-        for (int c = 0; c < 256; c++)
-            folded[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-};
-const FoldTable Fold;
-
-}
 
 unsigned FoldedNameHash(const char* name, size_t limit)
 {
@@ -27,10 +14,10 @@ unsigned FoldedNameHash(const char* name, size_t limit)
     if (limit == (size_t)-1) {
         // A whole name: the lookups' case, kept to the one test per byte.
         for (; *c != '\0'; c++)
-            hash = hash * 31 + Fold.folded[*c];
+            hash = hash * 31 + LowerCaseMap.to[*c];
     } else {
         for (; limit != 0 && *c != '\0'; limit--, c++)
-            hash = hash * 31 + Fold.folded[*c];
+            hash = hash * 31 + LowerCaseMap.to[*c];
     }
     // Spread the low bits, which pick the slot.
     return hash ^ (hash >> 15);

@@ -2,6 +2,7 @@
 // over the whole catalogue.
 #include "filter/engine.h"
 
+#include "config/casemap.h"
 #include "config/settings.h"
 #include "data/missing.h"
 #include "report/report.h"
@@ -19,17 +20,6 @@ const int ComparedTextSize = 1024;
 
 const char* TextOrEmpty(const char* text) { return text != NULL ? text : ""; }
 
-// a..z to A..Z, every other byte as it is.
-struct UpperTable {
-    unsigned char upper[256];
-    UpperTable()
-    {
-        for (int c = 0; c < 256; c++)
-            upper[c] = (unsigned char)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
-};
-const UpperTable Upper;
-
 // Appends as much of `part` as fits, upper-cased (a..z only, as UpperCase
 // does), keeping the text NUL-terminated. One pass by hand: a formatted
 // print and a second pass per game cost more than the comparison itself.
@@ -40,7 +30,7 @@ void Append(char* text, int size, int& length, const char* part)
     char* to = text + length;
     char* end = text + size - 1;
     for (const unsigned char* c = (const unsigned char*)part; *c != '\0' && to < end; c++)
-        *to++ = (char)Upper.upper[*c];
+        *to++ = (char)UpperCaseMap.to[*c];
     *to = '\0';
     length = (int)(to - text);
 }
