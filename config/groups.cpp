@@ -1,6 +1,7 @@
 #include "config/groups.h"
 
 #include "config/patternsize.h"
+#include "config/readingplace.h"
 #include "config/scanner.h"
 #include "config/settings.h"
 #include "data/copytext.h"
@@ -29,8 +30,10 @@ const char* const NeverMatchingPattern = "X^";
 // compile than the console has.
 regex_t* CompilePattern(const char* pattern)
 {
-    if (PatternTooLarge(pattern))
+    if (PatternTooLarge(pattern)) {
+        MarkReading(MarkCostlyPattern, pattern);
         return NULL;
+    }
     regex_t* compiled = new regex_t;
     if (regcomp(compiled, pattern, REG_EXTENDED | REG_NOSUB) != 0) {
         delete compiled;
@@ -138,6 +141,7 @@ void ReadFilterLine(FilterGroup* group, int enabled, const char* text, int& posi
     ReleaseValueList(&filter);
     memset(&filter, 0, sizeof filter);
     ReadToken(text, position, filter.description, sizeof filter.description);
+    MarkReading(MarkFilter, filter.description);
     filter.field = ReadFilterField(text, position);
     filter.op = ReadFilterOp(text, position);
     char valueText[LineTokenSize];
@@ -159,6 +163,7 @@ void ParseFilterGroup(const char* text, int& position)
     char name[GroupNameSize];
     ReadValue(text, position, name, sizeof name);
     FilterGroup* group = AddFilterGroup(name);
+    MarkReading(MarkGroup, group->name);
     if (!ParseFilterGroupBody(group, text, position))
         ConfigSettings.GroupCount--;
     LogLine("Group %s groups %d\n", group->name, group->count);

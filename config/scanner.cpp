@@ -1,5 +1,6 @@
 #include "config/scanner.h"
 
+#include "config/readingplace.h"
 #include "report/report.h"
 
 #include <errno.h>
@@ -48,11 +49,12 @@ void SkipBlanks(const char* text, int& position)
     }
 }
 
-void ReadToken(const char* text, int& position, char* token, int size)
+namespace {
+
+void ReadTokenHere(const char* text, int& position, char* token, int size)
 {
     if (size > 0)
         token[0] = '\0';
-    SkipBlanks(text, position);
     if (At(text, position) == ',') {
         if (size > 1) {
             token[0] = ',';
@@ -93,6 +95,20 @@ void ReadToken(const char* text, int& position, char* token, int size)
     }
     if (size > 0)
         token[length] = '\0';
+}
+
+}
+
+void ReadToken(const char* text, int& position, char* token, int size)
+{
+    SkipBlanks(text, position);
+    // Reports made while a file is read name the token they are about.
+    int placed = text == ReadingPlace.text;
+    if (placed)
+        PointReadingAt(position);
+    ReadTokenHere(text, position, token, size);
+    if (placed)
+        ReadingPlace.tokenEnd = position;
 }
 
 char* ReadValue(const char* text, int& position, char* value, int size)

@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include "config/readingplace.h"
 #include "config/scanner.h"
 #include "data/catalogue.h"
 #include "data/favorites.h"
@@ -58,29 +59,37 @@ void Append(Record*& records, int& count, int& capacity, const Record& record)
     count++;
 }
 
-void AddBuiltInDriverLocation()
-{
-    DriverLocation location;
-    memset(&location, 0, sizeof location);
-    snprintf(location.name, sizeof location.name, "%s", "standard");
-    snprintf(location.path, sizeof location.path, "%s", "./romrunner.gpe");
-    AddDriverLocation(location);
+// The text being parsed; kept where the leak checker sees it when a fatal
+// stop that the checker or a test catches jumps out of the parse.
+char* MainFileText = NULL;
+
 }
 
 void ReadMainFile()
 {
     char path[256];
     snprintf(path, sizeof path, "%s%s", "./cfg/", "gamesifter.cfg");
+    free(MainFileText);
     long failedAllocation;
-    char* text = ReadWholeFile(path, failedAllocation);
-    if (text == NULL) {
+    MainFileText = ReadWholeFile(path, failedAllocation);
+    if (MainFileText == NULL) {
         MessageBox("%s not found", path);
         return;
     }
-    ParseConfig(text);
-    free(text);
+    ParseConfig(MainFileText);
+    free(MainFileText);
+    MainFileText = NULL;
 }
 
+void EnsureDriverLocation()
+{
+    if (ConfigSettings.DriverLocationCount != 0)
+        return;
+    DriverLocation location;
+    memset(&location, 0, sizeof location);
+    snprintf(location.name, sizeof location.name, "%s", "standard");
+    snprintf(location.path, sizeof location.path, "%s", "./romrunner.gpe");
+    AddDriverLocation(location);
 }
 
 void ReadConfig()
@@ -93,8 +102,7 @@ void ReadConfig()
     ReadMainFile();
     // After the main file: it reads Filter-Missing-Games.
     LoadMissing();
-    if (ConfigSettings.DriverLocationCount == 0)
-        AddBuiltInDriverLocation();
+    EnsureDriverLocation();
     delete favorites;
 }
 
@@ -104,13 +112,19 @@ void ParseConfig(const char* text)
     int length = (int)strlen(text);
     int position = 0;
     char pendingDriverLocation[DriverLocationNameSize] = "";
+    int pendingDriverLocationAt = 0;
+    BeginReadingText(text, &position);
     for (;;) {
         char keyword[KeywordSize];
         ReadToken(text, position, keyword, sizeof keyword);
         // A keyword that ends the text has nothing after it to act on.
-        if (position >= length || keyword[0] == '\0')
+        if (position >= length || keyword[0] == '\0') {
+            if (text[position] != '\0')
+                MarkReading(MarkUnreadRest);
             break;
+        }
         printf("Config : %s\n", keyword);
+        MarkReading(MarkSetting, keyword);
         if (strcasecmp(keyword, "DEFAULT-FILTER-GROUP") == 0)
             ReadValue(text, position, settings.DefaultFilterGroup, sizeof settings.DefaultFilterGroup);
         else if (strcasecmp(keyword, "RUN-ON-EXIT") == 0)
@@ -135,8 +149,10 @@ void ParseConfig(const char* text)
             settings.UpdateImageFreq = ReadInt(text, position);
         else if (strcasecmp(keyword, "Filter-Missing-Games") == 0)
             settings.FilterMissingGames = ReadBool(text, position);
-        else if (strcasecmp(keyword, "Default-Driver-Location") == 0)
+        else if (strcasecmp(keyword, "Default-Driver-Location") == 0) {
             ReadValue(text, position, pendingDriverLocation, sizeof pendingDriverLocation);
+            pendingDriverLocationAt = ReadingPlace.tokenStart;
+        }
         else if (strcasecmp(keyword, "Driver-Locations") == 0)
             ParseDriverLocations(text, position);
         else if (strcasecmp(keyword, "Game-Optimized-Drivers") == 0)
@@ -147,8 +163,12 @@ void ParseConfig(const char* text)
             MessageBox("Pos [%d/%d] Unknown ident %s", position, length, keyword);
     }
     // Applied after the whole file, so the block may come before or after it.
-    if (pendingDriverLocation[0] != '\0')
+    if (pendingDriverLocation[0] != '\0') {
+        // Its report is about the line that named it.
+        PointReadingAt(pendingDriverLocationAt);
         SetDriverLocation(pendingDriverLocation);
+    }
+    EndReadingText();
 }
 
 void AddDriverLocation(const DriverLocation& location)
@@ -172,6 +192,7 @@ void ParseDriverLocations(const char* text, int& position)
 {
     OpenEntryBlock(text, position, "Error reading driver locations, excepted {");
     while (BlockContinues(text, position)) {
+        MarkReading(MarkDriverLocation);
         DriverLocation location;
         memset(&location, 0, sizeof location);
         ReadEntry(text, position, location.name, sizeof location.name, location.path, sizeof location.path);
@@ -189,6 +210,7 @@ void ParseOptimizedDrivers(const char* text, int& position)
 {
     OpenEntryBlock(text, position, "Error reading game optimized drivers, excepted {");
     while (BlockContinues(text, position)) {
+        MarkReading(MarkOptimizedDriver);
         OptimizedDriver driver;
         memset(&driver, 0, sizeof driver);
         ReadEntry(text, position, driver.game, sizeof driver.game, driver.path, sizeof driver.path);

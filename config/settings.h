@@ -47,6 +47,10 @@ extern ConfigSettingsRecord ConfigSettings;
 // Catalogue, favorites, main file and missing list, in that order.
 void ReadConfig();
 void ParseConfig(const char* text);
+// Reads and parses ./cfg/gamesifter.cfg; a message box when it is absent.
+void ReadMainFile();
+// Adds the built-in driver location when the file named none.
+void EnsureDriverLocation();
 void AddDriverLocation(const DriverLocation& location);
 void SetDriverLocation(const char* name);
 void ParseDriverLocations(const char* text, int& position);

@@ -1,9 +1,9 @@
 #include "data/catalogue.h"
 
+#include "config/readingplace.h"
 #include "config/scanner.h"
 #include "data/stringparser.h"
 #include "data/wholefile.h"
-#include "platform/platform.h"
 #include "report/report.h"
 
 #include <stdio.h>
@@ -127,12 +127,12 @@ void ReadDrivers()
     char* text = ReadWholeFile(path, failedAllocation);
     if (text == NULL && failedAllocation != 0) {
         MessageBox("Unable to allocate %ld bytes for drivers %s", failedAllocation, path);
-        PlatformExit(0);
+        StopProgram();
         return;
     }
     if (text == NULL) {
         MessageBox("Unable to find drivers %s", path);
-        PlatformExit(0);
+        StopProgram();
         return;
     }
 
@@ -146,6 +146,7 @@ void ReadDrivers()
     int position = 0;
     int lineNumber = 1;
     int leftOut = 0;
+    BeginReadingText(text, &position);
     for (;;) {
         // Line ends lie only in the blanks and comments before the line.
         int before = position;
@@ -157,20 +158,25 @@ void ReadDrivers()
         CStringParser::Parse(line, CommaDelimitedOptions, pointers, bytes, fields, characters);
         int fieldCount = pointers - 1;
         if (fieldCount < FieldsPerGame) {
+            MarkReading(MarkSkippedLine, NULL, fieldCount);
             LogLine("Skipping line %d of %s: %d fields, %d needed", lineNumber, DriversFileName, fieldCount,
                     FieldsPerGame);
             continue;
         }
         if (GameCatalogue.count >= GameCatalogueCapacity) {
+            MarkReading(MarkLeftOutLine);
             leftOut++;
             continue;
         }
-        if (!StoreGame(fields))
+        if (StoreGame(fields))
+            MarkReading(MarkGame);
+        else
             LogLine("Skipping line %d of %s: out of memory", lineNumber, DriversFileName);
     }
     // A second read must not keep games of the first beyond its own.
     for (int i = GameCatalogue.count; i < GameCatalogueCapacity; i++)
         ResetEntry(i);
+    EndReadingText();
     free(text);
     if (leftOut > 0)
         LogLine("%d drivers past the %dth left out", leftOut, GameCatalogueCapacity);

@@ -1,5 +1,6 @@
 #include "data/favorites.h"
 
+#include "config/readingplace.h"
 #include "config/scanner.h"
 #include "data/catalogue.h"
 #include "data/copytext.h"
@@ -83,13 +84,16 @@ void ConfigFavorites::ParseText()
     int indexed = IndexShortNames(games);
     char line[FavoriteLineSize];
     int position = 0;
+    BeginReadingText(text, &position);
     while (ReadLine(text, position, line, sizeof line) != NULL) {
         LogLine("  %s", line);
+        MarkReading(MarkFavoriteLine, line);
         if (indexed)
             MarkFavoriteIndexed(games, line);
         else
             MarkFavorite(line);
     }
+    EndReadingText();
     ReleaseNameIndex(games);
     LogLine("done parsing favorites");
 }

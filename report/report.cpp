@@ -9,6 +9,8 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+ReportSinkRecord ReportSink;
+
 namespace {
 
 const int ButtonCount = 19;
@@ -48,6 +50,10 @@ void MessageBox(const char* format, ...)
     vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     fprintf(stdout, "Pause: %s\n", text);
+    if (ReportSink.messageBox != NULL) {
+        ReportSink.messageBox(text);
+        return;
+    }
 
     if (ScreenSurface == NULL)
         InitVideo();
@@ -85,5 +91,12 @@ void FatalError(const char* format, ...)
     vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     MessageBox("%s", text);
+    StopProgram();
+}
+
+void StopProgram()
+{
+    if (ReportSink.fatalStop != NULL)
+        ReportSink.fatalStop();
     PlatformExit(0);
 }

@@ -21,4 +21,18 @@ void WaitForButtonRelease();
 // The message box, then the end of the program with status 0.
 void FatalError(const char* format, ...) GAMESIFTER_PRINTF(1, 2);
 
+// The end of a fatal stop, for a reader that has shown its own message box.
+void StopProgram();
+
+// When set, message boxes and fatal stops go here instead of to the screen
+// and the exit: `messageBox` receives the text of every box (after its
+// console line), and `fatalStop`, called in place of the exit, must not
+// return. The card checker collects them this way.
+struct ReportSinkRecord {
+    void (*messageBox)(const char* text);
+    void (*fatalStop)();
+};
+
+extern ReportSinkRecord ReportSink;
+
 #endif

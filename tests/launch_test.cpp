@@ -222,15 +222,11 @@ TEST(ReadWordTest, WordsQuotesAndTheCutAt511)
 
 // The bundled card with the program beside it and a stand-in emulator
 // that records what it was given and starts the selector again.
-class RoundTrip : public CardTest {
+class RoundTrip : public BundledCardTest {
 protected:
     void SetUp() override
     {
-        CardTest::SetUp();
-        card = dir + "/sel";
-        std::filesystem::copy(GAMESIFTER_SOURCE_DIR "/card", card, std::filesystem::copy_options::recursive);
-        program = card + "/gamesifter";
-        InstallProgram(program);
+        BundledCardTest::SetUp();
         WriteFile(card + "/cfg/gamesifter.cfg",
                   "RUN-ON-EXIT \"EXIT\"\nRepeat-Delay 10000\nUpdate-Image-Freq 100000\n"
                   "Driver-Locations {\n standard \"./romrunner.gpe\"\n}\n"
@@ -253,8 +249,6 @@ protected:
             chmod(path.c_str(), 0755);
         }
     }
-    std::string card;
-    std::string program;
 };
 
 TEST_F(RoundTrip, EmulatorBringsTheUserBackToTheSameGroupFilterAndRow)

@@ -34,17 +34,8 @@ TEST_F(StartupRun, VideoDriverThatDoesNotExistEndsWithStatusOne)
     EXPECT_EQ(Lines(run.err).size(), 1u);
 }
 
-// The bundled card with the program beside it, in <tmp>/sel.
-class WholeRun : public CardTest {
+class WholeRun : public BundledCardTest {
 protected:
-    void SetUp() override
-    {
-        CardTest::SetUp();
-        card = dir + "/sel";
-        std::filesystem::copy(GAMESIFTER_SOURCE_DIR "/card", card, std::filesystem::copy_options::recursive);
-        program = card + "/gamesifter";
-        InstallProgram(program);
-    }
     // Index of the first line equal to `line` at or after `from`, or -1.
     static int Find(const std::vector<std::string>& lines, const std::string& line, int from = 0)
     {
@@ -53,8 +44,6 @@ protected:
                 return i;
         return -1;
     }
-    std::string card;
-    std::string program;
 };
 
 // Button 14 does nothing on the list: it only closes a message box if one

@@ -12,6 +12,8 @@
 #include "platform/platform.h"
 #include "report/report.h"
 #include "ui/eventloop.h"
+#include "ui/keyboard.h"
+#include "ui/menubar.h"
 
 #include <SDL_gfxPrimitives.h>
 #include <SDL_image.h>
@@ -182,6 +184,9 @@ int GameListKeyHandler(int button, const Uint8* state)
     case 11:
         StepWithShoulder(state, 10, PreviousGroup, PreviousFilter);
         break;
+    case 8:
+        OpenMenuBar();
+        break;
     case 12:
     case 13:
         LaunchHighlightedGame();
@@ -189,6 +194,8 @@ int GameListKeyHandler(int button, const Uint8* state)
     case 15:
         if (IsQuickFilterActive())
             SetQuickFilter("", 0);
+        else
+            OpenQuickFilterKeyboard();
         break;
     default:
         break;

@@ -61,6 +61,15 @@ void CardTest::TearDown()
     std::filesystem::remove_all(dir, ignored);
 }
 
+void BundledCardTest::SetUp()
+{
+    CardTest::SetUp();
+    card = dir + "/sel";
+    std::filesystem::copy(GAMESIFTER_SOURCE_DIR "/card", card, std::filesystem::copy_options::recursive);
+    program = card + "/gamesifter";
+    InstallProgram(program);
+}
+
 void ConsoleCapture::Start()
 {
     fflush(stdout);
@@ -181,6 +190,12 @@ void ReadScreenshotAsScreen(const std::string& path)
     SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
     SDL_BlitSurface(shot, nullptr, screen, nullptr);
     SDL_FreeSurface(shot);
+    // The one shown before is ours too, unless the program has opened a
+    // screen of its own since.
+    static SDL_Surface* shown = nullptr;
+    if (shown != nullptr && ScreenSurface == shown)
+        SDL_FreeSurface(shown);
+    shown = screen;
     ScreenSurface = screen;
 }
 

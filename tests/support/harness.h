@@ -26,6 +26,14 @@ protected:
     std::string dir;
 };
 
+// The bundled card copied to <tmp>/sel with the program binary beside it.
+class BundledCardTest : public CardTest {
+protected:
+    void SetUp() override;
+    std::string card;
+    std::string program;
+};
+
 // Everything written to standard output between Start and Stop.
 class ConsoleCapture {
 public:

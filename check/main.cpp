@@ -1,0 +1,65 @@
+// gamesifter-check: reads a card's files with the selector's own readers
+// and prints every message box and fatal stop its start-up would show, and
+// what else would go wrong on the console, with the file and line of each.
+#include "check/stages.h"
+#include "check/warnings.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+const int CannotCheck = 3;
+
+const char* const Help =
+    "Usage: gamesifter-check [--verbose] [DIR]\n"
+    "\n"
+    "Checks the card folder DIR (the current directory when none is given)\n"
+    "before it goes into the console: reads its cfg/ files with the selector's\n"
+    "own readers and prints every message box and fatal stop the selector's\n"
+    "start-up would show, in its words, each after the file, line and column\n"
+    "it comes from, then warnings about what would go wrong on the console:\n"
+    "games without a rom or a preview picture, the skin, catalogue lines\n"
+    "skipped or left out, duplicate short names, favorites that name no game,\n"
+    "filters that match no game, empty groups, default group and filter,\n"
+    "drivers and the RUN-ON-EXIT program that are not on the card, and\n"
+    "patterns refused as too costly. It opens no window and writes nothing.\n"
+    "\n"
+    "  --verbose  list every game without a rom or a preview picture\n"
+    "  --help     this text\n"
+    "\n"
+    "Exit status: 0 when nothing was found, 1 when there are only warnings,\n"
+    "2 when the selector would show a message box or stop, 3 when the card\n"
+    "could not be checked at all.\n";
+
+}
+
+int main(int argc, char** argv)
+{
+    int verbose = 0;
+    const char* dir = ".";
+    int dirGiven = 0;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0) {
+            fputs(Help, stdout);
+            return 0;
+        }
+        if (strcmp(argv[i], "--verbose") == 0) {
+            verbose = 1;
+        } else if (argv[i][0] == '-' || dirGiven) {
+            fprintf(stderr, "gamesifter-check: unexpected argument \"%s\" (see --help)\n", argv[i]);
+            return CannotCheck;
+        } else {
+            dir = argv[i];
+            dirGiven = 1;
+        }
+    }
+    if (chdir(dir) != 0) {
+        fprintf(stderr, "gamesifter-check: cannot enter the card folder \"%s\"\n", dir);
+        return CannotCheck;
+    }
+    ReadCard();
+    WarnAboutCard(verbose);
+    return FinishCheckOutput();
+}

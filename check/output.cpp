@@ -1,0 +1,215 @@
+#include "check/output.h"
+
+#include "check/grow.h"
+#include "config/readingplace.h"
+#include "data/copytext.h"
+
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+CheckOutputRecord CheckOutput;
+
+namespace {
+
+struct ReportLine {
+    int fileRank;
+    CheckPlace place;
+    int sequence;
+    char* text;
+};
+
+ReportLine* Lines = NULL;
+int LineCount = 0;
+int LineCapacity = 0;
+
+// Files in the order they were first reported about.
+const char** Files = NULL;
+int FileCount = 0;
+int FileCapacity = 0;
+
+void (*AfterStop)() = NULL;
+
+// Where the line count of the text being read has got to, so that the
+// places of a file read from start to end cost one pass over it.
+struct LineCache {
+    const char* text;
+    int offset;
+    int line;
+    int lineStart;
+} Counted = { NULL, 0, 1, 0 };
+
+int FileRank(const char* fileName)
+{
+    for (int i = 0; i < FileCount; i++) {
+        if (strcmp(Files[i], fileName) == 0)
+            return i;
+    }
+    MakeRoom(Files, FileCount, FileCapacity);
+    Files[FileCount] = CopyText(fileName);
+    return FileCount++;
+}
+
+// A line feed ends a line; so does a carriage return not followed by one.
+CheckPlace PlaceOfOffset(const char* text, int offset, int withColumn)
+{
+    if (Counted.text != text || Counted.offset > offset) {
+        Counted.text = text;
+        Counted.offset = 0;
+        Counted.line = 1;
+        Counted.lineStart = 0;
+    }
+    for (int i = Counted.offset; i < offset && text[i] != '\0'; i++) {
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) {
+            Counted.line++;
+            Counted.lineStart = i + 1;
+        }
+    }
+    Counted.offset = offset;
+    CheckPlace place;
+    place.line = Counted.line;
+    place.column = withColumn ? offset - Counted.lineStart + 1 : 0;
+    return place;
+}
+
+void AddLine(const char* fileName, CheckPlace place, const char* text)
+{
+    MakeRoom(Lines, LineCount, LineCapacity);
+    ReportLine& line = Lines[LineCount];
+    line.fileRank = FileRank(fileName);
+    line.place = place;
+    line.sequence = LineCount;
+    line.text = CopyText(text);
+    LineCount++;
+}
+
+void AddWarning(const char* fileName, CheckPlace place, const char* format, va_list arguments)
+{
+    char text[4096];
+    int length = snprintf(text, sizeof text, "%s", "warning: ");
+    vsnprintf(text + length, sizeof text - length, format, arguments);
+    CheckOutput.warnings++;
+    AddLine(fileName, place, text);
+}
+
+void RecordBox(const char* text)
+{
+    CheckOutput.boxes++;
+    AddLine(CheckOutput.fileName, CurrentPlace(), text);
+}
+
+void RecordStop()
+{
+    // The box of the stop was counted as a box; it is a stop instead.
+    CheckOutput.boxes--;
+    CheckOutput.stops++;
+    AddLine(CheckOutput.fileName, CurrentPlace(), "fatal: the selector stops after this message");
+    AfterStop();
+}
+
+int CompareLines(const void* left, const void* right)
+{
+    const ReportLine& a = *static_cast<const ReportLine*>(left);
+    const ReportLine& b = *static_cast<const ReportLine*>(right);
+    if (a.fileRank != b.fileRank)
+        return a.fileRank < b.fileRank ? -1 : 1;
+    if (a.place.line != b.place.line)
+        return a.place.line < b.place.line ? -1 : 1;
+    return a.sequence < b.sequence ? -1 : (a.sequence > b.sequence ? 1 : 0);
+}
+
+// A box shows a line end as a glyph on its one line; so does the listing.
+void PrintOnOneLine(FILE* out, const char* text)
+{
+    for (const char* c = text; *c; c++) {
+        if (*c == '\n')
+            fputs("\\n", out);
+        else if (*c == '\r')
+            fputs("\\r", out);
+        else if (*c == '\t')
+            fputs("\\t", out);
+        else
+            fputc(*c, out);
+    }
+}
+
+const char* Plural(int count) { return count == 1 ? "" : "s"; }
+
+}
+
+void StartCheckOutput(void (*fatalStop)())
+{
+    fflush(stdout);
+    int console = dup(fileno(stdout));
+    CheckOutput.out = console >= 0 ? fdopen(console, "w") : NULL;
+    if (CheckOutput.out == NULL)
+        CheckOutput.out = stderr;
+    if (freopen("/dev/null", "w", stdout) == NULL)
+        fprintf(CheckOutput.out, "gamesifter-check: the selector's console lines cannot be silenced\n");
+    AfterStop = fatalStop;
+    ReportSink.messageBox = RecordBox;
+    ReportSink.fatalStop = RecordStop;
+}
+
+void CheckFile(const char* fileName, int columns)
+{
+    // Files are listed in the order they are read, whatever is said first.
+    FileRank(fileName);
+    CheckOutput.fileName = fileName;
+    CheckOutput.columns = columns;
+    CheckOutput.place.line = 0;
+    CheckOutput.place.column = 0;
+}
+
+CheckPlace CurrentPlace()
+{
+    int offset = ReadingOffset();
+    if (offset < 0)
+        return CheckOutput.place;
+    return PlaceOfOffset(ReadingPlace.text, offset, CheckOutput.columns);
+}
+
+void Warn(const char* fileName, CheckPlace place, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    AddWarning(fileName, place, format, arguments);
+    va_end(arguments);
+}
+
+void WarnHere(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    AddWarning(CheckOutput.fileName, CurrentPlace(), format, arguments);
+    va_end(arguments);
+}
+
+int FinishCheckOutput()
+{
+    if (LineCount > 0)
+        qsort(Lines, LineCount, sizeof(ReportLine), CompareLines);
+    FILE* out = CheckOutput.out;
+    for (int i = 0; i < LineCount; i++) {
+        const ReportLine& line = Lines[i];
+        fprintf(out, "%s:", Files[line.fileRank]);
+        if (line.place.line > 0)
+            fprintf(out, "%d:", line.place.line);
+        if (line.place.line > 0 && line.place.column > 0)
+            fprintf(out, "%d:", line.place.column);
+        fputc(' ', out);
+        PrintOnOneLine(out, line.text);
+        fputc('\n', out);
+    }
+    int boxes = CheckOutput.boxes, stops = CheckOutput.stops, warnings = CheckOutput.warnings;
+    if (boxes + stops + warnings == 0)
+        fprintf(out, "No problems found.\n");
+    else
+        fprintf(out, "%d message box%s, %d fatal stop%s, %d warning%s.\n", boxes, boxes == 1 ? "" : "es", stops,
+                Plural(stops), warnings, Plural(warnings));
+    fflush(out);
+    if (boxes + stops > 0)
+        return 2;
+    return warnings > 0 ? 1 : 0;
+}

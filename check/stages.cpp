@@ -1,0 +1,225 @@
+#include "check/stages.h"
+
+#include "check/grow.h"
+#include "config/readingplace.h"
+#include "config/settings.h"
+#include "data/favorites.h"
+#include "data/missing.h"
+#include "filter/engine.h"
+
+#include <setjmp.h>
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+CardPlacesRecord CardPlaces;
+
+const char DriversFile[] = "cfg/gamesifter-drivers.cfg";
+const char FavoritesFile[] = "cfg/gamesifter-favorites.cfg";
+const char MainFile[] = "cfg/gamesifter.cfg";
+const char MissingFile[] = "cfg/gamesifter-missing.cfg";
+
+namespace {
+
+// The group whose filters are being read; its fate is known only once the
+// next group begins or the file ends.
+CheckedGroup PendingGroup;
+int GroupPending = 0;
+
+jmp_buf* StopJump = NULL;
+
+void JumpBackFromStop() { longjmp(*StopJump, 1); }
+
+// Runs one stage of the start-up; 0 when a fatal stop ended it.
+int RunStage(void (*stage)())
+{
+    jmp_buf target;
+    StopJump = &target;
+    if (setjmp(target) != 0) {
+        StopJump = NULL;
+        EndReadingText();
+        return 0;
+    }
+    stage();
+    StopJump = NULL;
+    return 1;
+}
+
+void AddPlace(CheckPlace*& places, int& count, int& capacity, CheckPlace place)
+{
+    MakeRoom(places, count, capacity);
+    places[count++] = place;
+}
+
+// A disabled group gives its slot to the next group, so a group was enabled
+// when its index is below the count of groups kept before the next one.
+void FinishPendingGroup(int groupsKept, int cut)
+{
+    if (!GroupPending)
+        return;
+    GroupPending = 0;
+    PendingGroup.enabled = PendingGroup.index < groupsKept;
+    PendingGroup.cut = cut;
+    MakeRoom(CardPlaces.groups, CardPlaces.groupCount, CardPlaces.groupCapacity);
+    CardPlaces.groups[CardPlaces.groupCount++] = PendingGroup;
+}
+
+void BeginGroup(const char* name, CheckPlace place)
+{
+    int index = ConfigSettings.GroupCount - 1;
+    FinishPendingGroup(index, 0);
+    memset(&PendingGroup, 0, sizeof PendingGroup);
+    snprintf(PendingGroup.name, sizeof PendingGroup.name, "%s", name);
+    PendingGroup.place = place;
+    PendingGroup.index = index;
+    GroupPending = 1;
+}
+
+void NoteSetting(const char* keyword, CheckPlace place)
+{
+    // The last of a setting given twice is the one that counts.
+    if (strcasecmp(keyword, "DEFAULT-FILTER-GROUP") == 0)
+        CardPlaces.defaultFilterGroup = place;
+    else if (strcasecmp(keyword, "DEFAULT-FILTER") == 0)
+        CardPlaces.defaultFilter = place;
+    else if (strcasecmp(keyword, "RUN-ON-EXIT") == 0)
+        CardPlaces.runOnExit = place;
+}
+
+void CheckFavoriteName(const char* name)
+{
+    if (!CardPlaces.catalogueRead)
+        return;
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        if (strcasecmp(GameCatalogue.entries[i].shortName, name) == 0)
+            return;
+    }
+    size_t length = strlen(name);
+    if (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\t'))
+        WarnHere("favorite \"%s\" names no game of the catalogue (blanks after a name are part of it)", name);
+    else
+        WarnHere("favorite \"%s\" names no game of the catalogue", name);
+}
+
+void NoteMark(ReadingMark mark, const char* name, int number)
+{
+    CheckPlace place = CurrentPlace();
+    switch (mark) {
+    case MarkSetting:
+        NoteSetting(name, place);
+        break;
+    case MarkDriverLocation:
+        AddPlace(CardPlaces.driverLocations, CardPlaces.driverLocationCount, CardPlaces.driverLocationCapacity,
+                 place);
+        break;
+    case MarkOptimizedDriver:
+        AddPlace(CardPlaces.optimizedDrivers, CardPlaces.optimizedDriverCount,
+                 CardPlaces.optimizedDriverCapacity, place);
+        break;
+    case MarkGroup:
+        BeginGroup(name, place);
+        break;
+    case MarkFilter:
+        if (GroupPending)
+            AddPlace(PendingGroup.filters, PendingGroup.filterCount, PendingGroup.filterCapacity, place);
+        break;
+    case MarkUnreadRest:
+        WarnHere("the selector reads no further than this: a keyword cannot begin with \"%c\"",
+                 ReadingPlace.text[ReadingOffset()]);
+        break;
+    case MarkCostlyPattern:
+        WarnHere("the pattern \"%s\" is refused as too costly for the console: compiling it would take more "
+                 "memory or time than the console has",
+                 name);
+        break;
+    case MarkGame:
+        if (GameCatalogue.count > 0)
+            CardPlaces.games[GameCatalogue.count - 1] = place;
+        break;
+    case MarkSkippedLine:
+        WarnHere("the selector skips this line: it has %d field%s, a game needs 7", number, number == 1 ? "" : "s");
+        break;
+    case MarkLeftOutLine:
+        if (CardPlaces.leftOutLines++ == 0)
+            CardPlaces.firstLeftOutLine = place;
+        break;
+    case MarkFavoriteLine:
+        CheckFavoriteName(name);
+        break;
+    }
+}
+
+void ReadCatalogueStage()
+{
+    CheckFile(DriversFile, 0);
+    ReadDrivers();
+}
+
+void ReadFavoritesStage()
+{
+    CheckFile(FavoritesFile, 0);
+    ConfigFavorites favorites("./cfg/gamesifter-favorites.cfg");
+    favorites.ParseText();
+}
+
+void ReadMainFileStage()
+{
+    CheckFile(MainFile, 1);
+    ReadMainFile();
+}
+
+// The selector rescans the roms, and writes the file, when it cannot open
+// it and Filter-Missing-Games is on; the checker writes nothing.
+int MissingFileWouldBeRemade()
+{
+    if (ConfigSettings.FilterMissingGames == 0)
+        return 0;
+    FILE* file = fopen("./cfg/gamesifter-missing.cfg", "rb");
+    if (file == NULL)
+        return 1;
+    struct stat status;
+    int regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    fclose(file);
+    return !regular;
+}
+
+void ReadMissingStage()
+{
+    CheckFile(MissingFile, 0);
+    if (!MissingFileWouldBeRemade())
+        LoadMissing();
+}
+
+// The default group and filter, as the start-up chooses them when no state
+// is given; their boxes are about the lines that name them.
+void SelectDefaultsStage()
+{
+    CheckFile(MainFile, 1);
+    if (ConfigSettings.DefaultFilterGroup[0] == '\0')
+        return;
+    CheckOutput.place = CardPlaces.defaultFilterGroup;
+    SelectGroupByName(ConfigSettings.DefaultFilterGroup);
+    if (ConfigSettings.DefaultFilter[0] == '\0')
+        return;
+    CheckOutput.place = CardPlaces.defaultFilter;
+    SelectFilterByName(ConfigSettings.DefaultFilter);
+}
+
+}
+
+void ReadCard()
+{
+    StartCheckOutput(JumpBackFromStop);
+    ReadingMarks = NoteMark;
+    CardPlaces.catalogueRead = RunStage(ReadCatalogueStage);
+    RunStage(ReadFavoritesStage);
+    CardPlaces.mainFileRead = RunStage(ReadMainFileStage);
+    FinishPendingGroup(ConfigSettings.GroupCount, !CardPlaces.mainFileRead);
+    RunStage(ReadMissingStage);
+    EnsureDriverLocation();
+    // After a stop the selector never gets to choose its defaults.
+    if (CardPlaces.mainFileRead && CardPlaces.catalogueRead)
+        RunStage(SelectDefaultsStage);
+    ReadingMarks = NULL;
+}

@@ -1,0 +1,55 @@
+// The selector's start-up, file by file, as the card checker runs it: the
+// same readers, with their boxes and stops collected instead of shown, and
+// what the checker learns on the way about where each part was read.
+#ifndef GAMESIFTER_CHECK_STAGES_H
+#define GAMESIFTER_CHECK_STAGES_H
+
+#include "check/output.h"
+#include "data/catalogue.h"
+
+struct CheckedGroup {
+    char name[52];
+    CheckPlace place;
+    // Its index in ConfigSettings.Groups, while it is enabled.
+    int index;
+    int enabled;
+    // A fatal stop came inside it, so its filters were not all read.
+    int cut;
+    CheckPlace* filters;
+    int filterCount;
+    int filterCapacity;
+};
+
+struct CardPlacesRecord {
+    // The files as far as the selector got with them: 1 when read to the end.
+    int catalogueRead;
+    int mainFileRead;
+    CheckPlace games[GameCatalogueCapacity];
+    int leftOutLines;
+    CheckPlace firstLeftOutLine;
+    CheckPlace defaultFilterGroup;
+    CheckPlace defaultFilter;
+    CheckPlace runOnExit;
+    CheckPlace* driverLocations;
+    int driverLocationCount;
+    int driverLocationCapacity;
+    CheckPlace* optimizedDrivers;
+    int optimizedDriverCount;
+    int optimizedDriverCapacity;
+    // Every group met, disabled ones too, in file order.
+    CheckedGroup* groups;
+    int groupCount;
+    int groupCapacity;
+};
+
+extern CardPlacesRecord CardPlaces;
+
+extern const char DriversFile[];
+extern const char FavoritesFile[];
+extern const char MainFile[];
+extern const char MissingFile[];
+
+// Reads the card in the current directory as the selector's start-up does.
+void ReadCard();
+
+#endif

@@ -1,0 +1,319 @@
+#include "check/warnings.h"
+
+#include "check/stages.h"
+#include "config/scanner.h"
+#include "config/settings.h"
+#include "filter/engine.h"
+#include "filter/quickfilter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const CheckPlace NoPlace = { 0, 0 };
+const int PathSize = 512;
+
+// The path made from `format` and a name; 0 when it does not fit, since a
+// cut path would name some other file.
+int MakePath(char* path, const char* format, const char* name)
+{
+    int length = snprintf(path, PathSize, format, name);
+    return length >= 0 && length < PathSize;
+}
+
+int PathExists(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) == 0;
+}
+
+int IsExecutableFile(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0;
+}
+
+// As the rescan of missing games probes: the archive, else a file or
+// folder named like the game.
+int RomPresent(const char* shortName)
+{
+    char path[PathSize];
+    if (MakePath(path, "./roms/%s.zip", shortName) && PathExists(path))
+        return 1;
+    return MakePath(path, "./roms/%s", shortName) && PathExists(path);
+}
+
+CheckPlace GamePlace(int index) { return CardPlaces.games[index]; }
+
+void WarnAboutLeftOutAndDuplicates()
+{
+    if (CardPlaces.leftOutLines > 0)
+        Warn(DriversFile, CardPlaces.firstLeftOutLine,
+             "%d game%s from this line on %s left out: the catalogue holds %d games", CardPlaces.leftOutLines,
+             CardPlaces.leftOutLines == 1 ? "" : "s", CardPlaces.leftOutLines == 1 ? "is" : "are",
+             GameCatalogueCapacity);
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        for (int earlier = 0; earlier < i; earlier++) {
+            if (strcasecmp(GameCatalogue.entries[i].shortName, GameCatalogue.entries[earlier].shortName) == 0) {
+                Warn(DriversFile, GamePlace(i),
+                     "short name \"%s\" is also the game of line %d; favorites and optimized drivers only "
+                     "find that one",
+                     GameCatalogue.entries[i].shortName, GamePlace(earlier).line);
+                break;
+            }
+        }
+    }
+}
+
+void WarnAboutRoms(int verbose)
+{
+    int missing = 0;
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        const char* name = GameCatalogue.entries[i].shortName;
+        if (RomPresent(name))
+            continue;
+        missing++;
+        if (verbose)
+            Warn(DriversFile, GamePlace(i), "no rom for %s: neither roms/%s.zip nor roms/%s", name, name, name);
+    }
+    if (missing > 0)
+        Warn(DriversFile, NoPlace, "%d of %d games have no rom in roms/%s", missing, GameCatalogue.count,
+             verbose ? "" : " (--verbose lists them)");
+}
+
+// The picture, or NULL after a warning about `fileName` that it is none.
+SDL_Surface* LoadPicture(const char* fileName, const char* path)
+{
+    SDL_Surface* picture = IMG_Load(path);
+    if (picture == NULL)
+        Warn(fileName, NoPlace, "not a picture the selector can load: %s", IMG_GetError());
+    return picture;
+}
+
+void WarnAboutPreviews(int verbose)
+{
+    int missing = 0;
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        const char* name = GameCatalogue.entries[i].shortName;
+        char path[PathSize];
+        if (MakePath(path, "./images/%s.png", name) && PathExists(path)) {
+            SDL_Surface* picture = LoadPicture(path + 2, path);
+            if (picture != NULL)
+                SDL_FreeSurface(picture);
+            continue;
+        }
+        missing++;
+        if (verbose)
+            Warn(DriversFile, GamePlace(i), "no preview picture images/%s.png for %s", name, name);
+    }
+    if (missing > 0)
+        Warn(DriversFile, NoPlace, "%d of %d games have no preview picture in images/%s", missing,
+             GameCatalogue.count, verbose ? "" : " (--verbose lists them)");
+}
+
+void WarnAboutSkin()
+{
+    const char* fileName = "skins/gp2xmenu.bmp";
+    if (!PathExists("./skins/gp2xmenu.bmp")) {
+        Warn(fileName, NoPlace, "missing: the list is drawn without a skin, after a message box");
+        return;
+    }
+    SDL_Surface* skin = LoadPicture(fileName, "./skins/gp2xmenu.bmp");
+    if (skin == NULL)
+        return;
+    if (skin->w != 320 || skin->h != 240)
+        Warn(fileName, NoPlace, "%dx%d: the screen is 320x240", skin->w, skin->h);
+    SDL_FreeSurface(skin);
+}
+
+const CheckedGroup* CheckedGroupAt(int index)
+{
+    for (int i = 0; i < CardPlaces.groupCount; i++) {
+        const CheckedGroup& group = CardPlaces.groups[i];
+        if (group.enabled && group.index == index)
+            return &group;
+    }
+    return NULL;
+}
+
+// Every filter applied to the whole catalogue, missing roms or not.
+void WarnAboutFilters()
+{
+    int filterMissing = ConfigSettings.FilterMissingGames;
+    ConfigSettings.FilterMissingGames = 0;
+    QuickFilterText[0] = '\0';
+    for (int g = 0; g < ConfigSettings.GroupCount; g++) {
+        const CheckedGroup* checked = CheckedGroupAt(g);
+        if (checked == NULL || checked->cut)
+            continue;
+        FilterGroup& group = ConfigSettings.Groups[g];
+        if (group.count == 0) {
+            Warn(MainFile, checked->place, "group \"%s\" has no filters: its list is empty", group.name);
+            continue;
+        }
+        if (!CardPlaces.catalogueRead || GameCatalogue.count == 0)
+            continue;
+        ConfigSettings.CurrentGroup = g;
+        for (int f = 0; f < group.count && f < checked->filterCount; f++) {
+            group.currentFilterIndex = f;
+            ApplyFilter();
+            if (group.filters[f].matchCount == 0)
+                Warn(MainFile, checked->filters[f], "filter \"%s\" of group \"%s\" matches no game of the catalogue",
+                     group.filters[f].description, group.name);
+        }
+    }
+    ConfigSettings.FilterMissingGames = filterMissing;
+}
+
+void WarnAboutDefaults()
+{
+    const ConfigSettingsRecord& settings = ConfigSettings;
+    if (settings.DefaultFilterGroup[0] == '\0') {
+        if (settings.DefaultFilter[0] != '\0')
+            Warn(MainFile, CardPlaces.defaultFilter, "DEFAULT-FILTER is not used without DEFAULT-FILTER-GROUP");
+        return;
+    }
+    int found = -1;
+    for (int g = 0; g < settings.GroupCount && found < 0; g++) {
+        if (strcasecmp(settings.Groups[g].name, settings.DefaultFilterGroup) == 0)
+            found = g;
+    }
+    if (found < 0) {
+        for (int i = 0; i < CardPlaces.groupCount; i++) {
+            const CheckedGroup& group = CardPlaces.groups[i];
+            if (!group.enabled && strcasecmp(group.name, settings.DefaultFilterGroup) == 0) {
+                Warn(MainFile, CardPlaces.defaultFilterGroup,
+                     "DEFAULT-FILTER-GROUP names the group \"%s\" of line %d, which is disabled", group.name,
+                     group.place.line);
+                break;
+            }
+        }
+        return;
+    }
+    if (settings.DefaultFilter[0] == '\0')
+        return;
+    const FilterGroup& group = settings.Groups[found];
+    for (int f = 0; f < group.count; f++) {
+        if (strcasecmp(group.filters[f].description, settings.DefaultFilter) == 0)
+            return;
+    }
+    Warn(MainFile, CardPlaces.defaultFilter, "DEFAULT-FILTER \"%s\" is not a filter of the group \"%s\"",
+         settings.DefaultFilter, group.name);
+}
+
+int GameInCatalogue(const char* shortName)
+{
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        if (strcasecmp(GameCatalogue.entries[i].shortName, shortName) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+// Absolute paths are the console's own; the card cannot tell about them.
+int MissingFromCard(const char* path) { return path[0] != '/' && !IsExecutableFile(path); }
+
+void WarnAboutDrivers()
+{
+    const ConfigSettingsRecord& settings = ConfigSettings;
+    for (int i = 0; i < settings.DriverLocationCount; i++) {
+        const DriverLocation& location = settings.DriverLocations[i];
+        if (!MissingFromCard(location.path))
+            continue;
+        if (i < CardPlaces.driverLocationCount)
+            Warn(MainFile, CardPlaces.driverLocations[i],
+                 "driver location \"%s\" runs \"%s\", which is not an executable file on the card", location.name,
+                 location.path);
+        else if (CardPlaces.mainFileRead)
+            Warn(MainFile, NoPlace,
+                 "the built-in driver location \"%s\" runs \"%s\", which is not an executable file on the card",
+                 location.name, location.path);
+    }
+    for (int i = 0; i < settings.OptimizedDriverCount && i < CardPlaces.optimizedDriverCount; i++) {
+        const OptimizedDriver& driver = settings.OptimizedDrivers[i];
+        if (MissingFromCard(driver.path))
+            Warn(MainFile, CardPlaces.optimizedDrivers[i],
+                 "optimized driver of \"%s\" runs \"%s\", which is not an executable file on the card", driver.game,
+                 driver.path);
+        if (CardPlaces.catalogueRead && !GameInCatalogue(driver.game))
+            Warn(MainFile, CardPlaces.optimizedDrivers[i], "optimized driver for \"%s\", which is not in the catalogue",
+                 driver.game);
+    }
+}
+
+// The program word of RUN-ON-EXIT, read as the exit reads it: a quoted
+// word, or one up to white space.
+void ReadProgramWord(const char* command, char* word, int size)
+{
+    int position = 0;
+    SkipBlanks(command, position);
+    int quoted = command[position] == '"';
+    if (quoted)
+        position++;
+    int length = 0;
+    for (; command[position] != '\0' && length < size - 1; position++) {
+        unsigned char c = (unsigned char)command[position];
+        if (quoted ? c == '"' : isspace(c) != 0)
+            break;
+        word[length++] = (char)c;
+    }
+    word[length] = '\0';
+}
+
+void WarnAboutRunOnExit()
+{
+    const char* command = ConfigSettings.RunOnExitCommand;
+    if (command[0] == '\0')
+        return;
+    char program[PathSize];
+    ReadProgramWord(command, program, sizeof program);
+    if (strcasecmp(program, "EXIT") == 0 || program[0] == '/')
+        return;
+    // The exit first changes to the program's folder, then runs the same
+    // path from there.
+    char run[PathSize * 2];
+    const char* slash = strrchr(program, '/');
+    if (slash == NULL)
+        snprintf(run, sizeof run, "%s", program);
+    else
+        snprintf(run, sizeof run, "%.*s/%s", (int)(slash - program), program, program);
+    if (IsExecutableFile(run))
+        return;
+    if (strcmp(run, program) != 0 && IsExecutableFile(program))
+        Warn(MainFile, CardPlaces.runOnExit,
+             "RUN-ON-EXIT program \"%s\" is run from its own folder, where it would be \"%s\": no executable file "
+             "there",
+             program, run);
+    else
+        Warn(MainFile, CardPlaces.runOnExit, "RUN-ON-EXIT program \"%s\" is not an executable file on the card",
+             program);
+}
+
+}
+
+void WarnAboutCard(int verbose)
+{
+    if (CardPlaces.catalogueRead) {
+        if (GameCatalogue.count == 0)
+            Warn(DriversFile, NoPlace, "the catalogue holds no game");
+        WarnAboutLeftOutAndDuplicates();
+        WarnAboutRoms(verbose);
+        WarnAboutPreviews(verbose);
+    }
+    WarnAboutSkin();
+    // After a stop, what the file did not get to say is no news.
+    if (ConfigSettings.GroupCount == 0 && CardPlaces.mainFileRead)
+        Warn(MainFile, NoPlace, "no enabled Filter-Group: the list shows no games");
+    WarnAboutFilters();
+    if (CardPlaces.mainFileRead)
+        WarnAboutDefaults();
+    WarnAboutDrivers();
+    WarnAboutRunOnExit();
+}

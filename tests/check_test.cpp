@@ -1,0 +1,347 @@
+// Whole runs of the card checker on the bundled card, made whole and then
+// broken in one way at a time: its exact lines and its exit status.
+#include "support/checkcard.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+
+namespace {
+
+class CardCheck : public CheckedCard {};
+
+TEST_F(CardCheck, WholeCardHasNothingToReport)
+{
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "No problems found.\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(CardCheck, OpensNoWindow)
+{
+    // With video started, SDL would fail on a driver that does not exist.
+    Edit("cfg/gamesifter.cfg", "Repeat-Delay =", "Repeat-Dlay");
+    RunResult run = RunBinary(GAMESIFTER_CHECK_BINARY, {card}, {{"SDL_VIDEODRIVER", "no-such-driver"}});
+    EXPECT_EQ(run.out, "cfg/gamesifter.cfg:3:1: Pos [102/1187] Unknown ident Repeat-Dlay\n"
+                       "cfg/gamesifter.cfg:3:13: Pos [106/1187] Unknown ident 400\n"
+                       "2 message boxes, 0 fatal stops, 0 warnings.\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(CardCheck, ChecksTheCurrentDirectoryWithoutArgument)
+{
+    Edit("cfg/gamesifter-favorites.cfg", "eelbrawl", "eelbrawl ");
+    ASSERT_EQ(chdir(card.c_str()), 0);
+    RunResult run = RunBinary(GAMESIFTER_CHECK_BINARY, {});
+    EXPECT_EQ(run.out, "cfg/gamesifter-favorites.cfg:2: warning: favorite \"eelbrawl \" names no game of the "
+                       "catalogue (blanks after a name are part of it)\n"
+                       "0 message boxes, 0 fatal stops, 1 warning.\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+struct MainFileCase {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* out;
+    int status;
+};
+
+// One edit of the bundled gamesifter.cfg each.
+const MainFileCase MainFileCases[] = {
+    { "NotABoolean", "Filter-Missing-Games NO", "Filter-Missing-Games maybe",
+      "cfg/gamesifter.cfg:6:22: maybe not a boolean value\n"
+      "1 message box, 0 fatal stops, 0 warnings.\n",
+      2 },
+    // SPORTS is taken as the next line's description, "Mazes" as its field.
+    { "UnquotedListStopsTheFile", "\"Racing\"       GENRE     EQUALS      RACING",
+      "\"Racing\"       GENRE     EQUALS      RACING,SPORTS",
+      // The stop ends the file: the groups after it are never read.
+      "cfg/gamesifter.cfg:31:5: Unknown field |MAZES|\n"
+      "cfg/gamesifter.cfg:31:5: fatal: the selector stops after this message\n"
+      "0 message boxes, 1 fatal stop, 0 warnings.\n",
+      2 },
+    { "UnterminatedStringAtItsQuote", "\"Originals\"    CLONEOF   REGEXP      \"^$\"",
+      "\"Originals\"    CLONEOF   REGEXP      \"^$",
+      "cfg/gamesifter.cfg:23:42: Unterminated string\n"
+      "cfg/gamesifter.cfg:23:42: fatal: the selector stops after this message\n"
+      "0 message boxes, 1 fatal stop, 0 warnings.\n",
+      2 },
+    { "MissingBraceShowsTwoBoxes", "Game-Optimized-Drivers {", "Game-Optimized-Drivers = {",
+      "cfg/gamesifter.cfg:16:24: Current : |= {\\n    eelbrawl \"./|\n"
+      "cfg/gamesifter.cfg:16:24: Error reading game optimized drivers, excepted {\n"
+      "cfg/gamesifter.cfg:16:24: fatal: the selector stops after this message\n"
+      "1 message box, 1 fatal stop, 0 warnings.\n",
+      2 },
+    { "UnknownDefaultDriverLocationAtItsValue", "Default-Driver-Location standard", "Default-Driver-Location turbo",
+      "cfg/gamesifter.cfg:9:25: Unable to set driver location turbo\n"
+      "1 message box, 0 fatal stops, 0 warnings.\n",
+      2 },
+    { "DefaultGroupDisabled", "DEFAULT-FILTER-GROUP \"Arcade\"", "DEFAULT-FILTER-GROUP \"Old tests\"",
+      "cfg/gamesifter.cfg:7:1: Unable to set group |Old tests|\n"
+      "cfg/gamesifter.cfg:7:1: warning: DEFAULT-FILTER-GROUP names the group \"Old tests\" of line 41, which is "
+      "disabled\n"
+      "1 message box, 0 fatal stops, 1 warning.\n",
+      2 },
+    { "DefaultFilterNotInGroup", "DEFAULT-FILTER \"Everything\"", "DEFAULT-FILTER \"Shooters\"",
+      "cfg/gamesifter.cfg:8:1: Unable to find filter Shooters\n"
+      "cfg/gamesifter.cfg:8:1: warning: DEFAULT-FILTER \"Shooters\" is not a filter of the group \"Arcade\"\n"
+      "1 message box, 0 fatal stops, 1 warning.\n",
+      2 },
+    { "DefaultFilterWithoutGroup", "DEFAULT-FILTER-GROUP \"Arcade\"\n", "",
+      "cfg/gamesifter.cfg:7:1: warning: DEFAULT-FILTER is not used without DEFAULT-FILTER-GROUP\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    { "ParseEndsSilently", "Repeat-Rate = 60", "Repeat-Rate = 60 }",
+      "cfg/gamesifter.cfg: warning: no enabled Filter-Group: the list shows no games\n"
+      "cfg/gamesifter.cfg:4:18: warning: the selector reads no further than this: a keyword cannot begin with "
+      "\"}\"\n"
+      "0 message boxes, 0 fatal stops, 2 warnings.\n",
+      1 },
+    { "FilterMatchingNoGame", "GENRE     EQUALS      MAZE", "GENRE     EQUALS      MAZES",
+      "cfg/gamesifter.cfg:31:5: warning: filter \"Mazes\" of group \"By genre\" matches no game of the catalogue\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    { "GroupWithoutFilters", "Filter-Group \"Old tests\" disabled {\n    \"Anything\"     ALL       CONTAINS    \"\"",
+      "Filter-Group \"Old tests\" {",
+      "cfg/gamesifter.cfg:41:14: warning: group \"Old tests\" has no filters: its list is empty\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    { "PatternTooCostly", "REGEXP      \"^$\"", "REGEXP      \"A+*\"",
+      "cfg/gamesifter.cfg:23:42: warning: the pattern \"A+*\" is refused as too costly for the console: compiling "
+      "it would take more memory or time than the console has\n"
+      "cfg/gamesifter.cfg:23:42: Invalid regexp A+* buffer\n"
+      "cfg/gamesifter.cfg:23:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the catalogue\n"
+      "1 message box, 0 fatal stops, 2 warnings.\n",
+      2 },
+    { "DriverNotOnTheCard", "fast     \"./romrunner-fast.gpe\"", "fast     \"./emu/fast.gpe\"",
+      "cfg/gamesifter.cfg:13:5: warning: driver location \"fast\" runs \"./emu/fast.gpe\", which is not an "
+      "executable file on the card\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    { "OptimizedDriverForNoGame", "eelbrawl \"./romrunner-fast.gpe\"", "eelbrawk \"./romrunner-fast.gpe\"",
+      "cfg/gamesifter.cfg:17:5: warning: optimized driver for \"eelbrawk\", which is not in the catalogue\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    { "ConsolePathsAreNotLookedFor", "standard \"./romrunner.gpe\"", "standard \"/mnt/sd/romrunner.gpe\"",
+      "No problems found.\n", 0 },
+    { "RunOnExitMissing", "RUN-ON-EXIT \"EXIT\"", "RUN-ON-EXIT \"./menu.gpe --fast\"",
+      "cfg/gamesifter.cfg:2:1: warning: RUN-ON-EXIT program \"./menu.gpe\" is not an executable file on the card\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    // The exit changes to the program's folder before it runs the same path.
+    { "RunOnExitInAFolder", "RUN-ON-EXIT \"EXIT\"", "RUN-ON-EXIT (\"romrunner.gpe\")",
+      "No problems found.\n", 0 },
+};
+
+class MainFileCheck : public CheckedCard, public ::testing::WithParamInterface<MainFileCase> {};
+
+TEST_P(MainFileCheck, GivesItsLines)
+{
+    const MainFileCase& c = GetParam();
+    Edit("cfg/gamesifter.cfg", c.from, c.to);
+    RunResult run = Check();
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, MainFileCheck, ::testing::ValuesIn(MainFileCases),
+                         [](const ::testing::TestParamInfo<MainFileCase>& info) { return info.param.name; });
+
+TEST_F(CardCheck, RunOnExitRunFromItsFolderMustBeThere)
+{
+    Edit("cfg/gamesifter.cfg", "RUN-ON-EXIT \"EXIT\"", "RUN-ON-EXIT \"apps/menu.gpe\"");
+    WriteExecutable(card + "/apps/menu.gpe");
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter.cfg:2:1: warning: RUN-ON-EXIT program \"apps/menu.gpe\" is run from its own "
+                       "folder, where it would be \"apps/apps/menu.gpe\": no executable file there\n"
+                       "0 message boxes, 0 fatal stops, 1 warning.\n");
+    WriteExecutable(card + "/apps/apps/menu.gpe");
+    EXPECT_EQ(Check().out, "No problems found.\n");
+}
+
+TEST_F(CardCheck, DriverThatIsNotExecutable)
+{
+    chmod((card + "/romrunner.gpe").c_str(), 0644);
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter.cfg:12:5: warning: driver location \"standard\" runs \"./romrunner.gpe\", "
+                       "which is not an executable file on the card\n"
+                       "0 message boxes, 0 fatal stops, 1 warning.\n");
+}
+
+TEST_F(CardCheck, BuiltInDriverLocationWhenTheFileNamesNone)
+{
+    Edit("cfg/gamesifter.cfg",
+         "Driver-Locations {\n    standard \"./romrunner.gpe\"\n    fast     \"./romrunner-fast.gpe\"\n}\n", "");
+    std::filesystem::remove(card + "/romrunner.gpe");
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter.cfg: warning: the built-in driver location \"standard\" runs "
+                       "\"./romrunner.gpe\", which is not an executable file on the card\n"
+                       "cfg/gamesifter.cfg:9:25: Unable to set driver location standard\n"
+                       "1 message box, 0 fatal stops, 1 warning.\n");
+}
+
+TEST_F(CardCheck, MainFileMissing)
+{
+    std::filesystem::remove(card + "/cfg/gamesifter.cfg");
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter.cfg: ./cfg/gamesifter.cfg not found\n"
+                       "cfg/gamesifter.cfg: warning: no enabled Filter-Group: the list shows no games\n"
+                       "1 message box, 0 fatal stops, 1 warning.\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(CardCheck, MissingCatalogueStopsButTheOtherFilesAreRead)
+{
+    std::filesystem::remove(card + "/cfg/gamesifter-drivers.cfg");
+    Edit("cfg/gamesifter.cfg", "Repeat-Rate = 60", "Repeat-Rate = 60 60");
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: Unable to find drivers ./cfg/gamesifter-drivers.cfg\n"
+                       "cfg/gamesifter-drivers.cfg: fatal: the selector stops after this message\n"
+                       "cfg/gamesifter.cfg:4:18: Pos [129/1193] Unknown ident 60\n"
+                       "1 message box, 1 fatal stop, 0 warnings.\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(CardCheck, CatalogueLines)
+{
+    Edit("cfg/gamesifter-drivers.cfg", "Frog Ferry,frogfery,1982,Tidewater,,Action,Crossing",
+         "Frog Ferry,frogfery,1982,Tidewater,,Action,\n"
+         "Frog Ferry (again),frogfery,1982,Tidewater,frogfery,Action,Crossing");
+    Edit("cfg/gamesifter-favorites.cfg", "eelbrawl", "eelbrawl\npacman");
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg:12: warning: the selector skips this line: it has 6 fields, a "
+                       "game needs 7\n"
+                       "cfg/gamesifter-favorites.cfg:3: warning: favorite \"pacman\" names no game of the catalogue\n"
+                       "0 message boxes, 0 fatal stops, 2 warnings.\n");
+    Edit("cfg/gamesifter-drivers.cfg", "Action,\n", "Action,\"\"\n");
+    run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg:13: warning: short name \"frogfery\" is also the game of line "
+                       "12; favorites and optimized drivers only find that one\n"
+                       "cfg/gamesifter-favorites.cfg:3: warning: favorite \"pacman\" names no game of the catalogue\n"
+                       "0 message boxes, 0 fatal stops, 2 warnings.\n");
+}
+
+TEST_F(CardCheck, GamesPastTheCatalogueCapacity)
+{
+    std::string drivers;
+    for (int i = 0; i < 2003; i++) {
+        std::string name = "g" + std::to_string(i);
+        drivers += "Game " + name + "," + name + ",1990,Maker,,Genre,\"\"\r\n";
+        WriteFile(card + "/roms/" + name + ".zip", "rom");
+        WritePicture(card + "/images/" + name + ".png", 4, 4);
+    }
+    WriteFile(card + "/cfg/gamesifter-drivers.cfg", drivers);
+    WriteFile(card + "/cfg/gamesifter-favorites.cfg", "g1\n");
+    Edit("cfg/gamesifter.cfg", "eelbrawl \"./", "g0 \"./");
+    auto start = std::chrono::steady_clock::now();
+    RunResult run = Check();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out;
+    EXPECT_EQ(lines[0], "cfg/gamesifter-drivers.cfg:2001: warning: 3 games from this line on are left out: the "
+                        "catalogue holds 2000 games");
+    EXPECT_EQ(lines.back(), "0 message boxes, 0 fatal stops, " + std::to_string(lines.size() - 1) + " warnings.");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_LT(seconds, 20.0);
+}
+
+TEST_F(CardCheck, RomsAndPreviewsCountedAndListed)
+{
+    std::filesystem::remove(card + "/roms/knightsh.zip");
+    std::filesystem::create_directories(card + "/roms/orbgolf");
+    std::filesystem::remove(card + "/roms/orbgolf.zip");
+    std::filesystem::remove(card + "/images/pixpie.png");
+    WriteFile(card + "/images/hophar.png", "not a picture");
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: warning: 1 of 20 games have no rom in roms/ (--verbose lists "
+                       "them)\n"
+                       "cfg/gamesifter-drivers.cfg: warning: 1 of 20 games have no preview picture in images/ "
+                       "(--verbose lists them)\n"
+                       "images/hophar.png: warning: not a picture the selector can load: Unsupported image format\n"
+                       "0 message boxes, 0 fatal stops, 3 warnings.\n");
+    run = Check({"--verbose"});
+    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: warning: 1 of 20 games have no rom in roms/\n"
+                       "cfg/gamesifter-drivers.cfg: warning: 1 of 20 games have no preview picture in images/\n"
+                       "cfg/gamesifter-drivers.cfg:17: warning: no rom for knightsh: neither roms/knightsh.zip nor "
+                       "roms/knightsh\n"
+                       "cfg/gamesifter-drivers.cfg:22: warning: no preview picture images/pixpie.png for pixpie\n"
+                       "images/hophar.png: warning: not a picture the selector can load: Unsupported image format\n"
+                       "0 message boxes, 0 fatal stops, 5 warnings.\n");
+}
+
+struct SkinCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* warning;
+};
+
+TEST_F(CardCheck, Skin)
+{
+    const SkinCase cases[] = {
+        { "missing", [](const std::string& path) { std::filesystem::remove(path); },
+          "skins/gp2xmenu.bmp: warning: missing: the list is drawn without a skin, after a message box\n" },
+        { "not a picture", [](const std::string& path) { WriteFile(path, "not a picture"); },
+          "skins/gp2xmenu.bmp: warning: not a picture the selector can load: Unsupported image format\n" },
+        { "wrong size", [](const std::string& path) { WritePicture(path, 320, 200); },
+          "skins/gp2xmenu.bmp: warning: 320x200: the screen is 320x240\n" },
+    };
+    for (const SkinCase& c : cases) {
+        c.make(card + "/skins/gp2xmenu.bmp");
+        RunResult run = Check();
+        EXPECT_EQ(run.out, std::string(c.warning) + "0 message boxes, 0 fatal stops, 1 warning.\n") << c.name;
+        EXPECT_EQ(run.status, 1) << c.name;
+    }
+}
+
+// Everything under the card with its size and modification time.
+std::string Listing(const std::string& card)
+{
+    std::string listing;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(card)) {
+        struct stat status;
+        stat(entry.path().c_str(), &status);
+        listing += entry.path().string() + " " + std::to_string(status.st_size) + " " +
+                   std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec) + "\n";
+    }
+    return listing;
+}
+
+TEST_F(CardCheck, WritesNothingEvenWhereTheSelectorWouldRescan)
+{
+    Edit("cfg/gamesifter.cfg", "Filter-Missing-Games NO", "Filter-Missing-Games YES");
+    std::string before = Listing(card);
+    RunResult run = Check({"--verbose"});
+    EXPECT_EQ(run.out, "No problems found.\n");
+    EXPECT_EQ(Listing(card), before);
+    EXPECT_FALSE(FileExists(card + "/cfg/gamesifter-missing.cfg"));
+}
+
+TEST_F(CardCheck, FiltersAreCheckedWithoutTheMissingList)
+{
+    // knightsh is the only Chess game: listed missing, the filter still
+    // matches a game of the catalogue.
+    Edit("cfg/gamesifter.cfg", "Filter-Missing-Games NO", "Filter-Missing-Games YES");
+    Edit("cfg/gamesifter.cfg", "\"Space\"        CATEGORY  CONTAINS    SPACE",
+         "\"Chess\"        CATEGORY  CONTAINS    CHESS");
+    std::string record = std::string("knightsh") + '\0' + "   \r\n" + '\0' + '\0';
+    WriteFile(card + "/cfg/gamesifter-missing.cfg", record);
+    EXPECT_EQ(Check().out, "No problems found.\n");
+}
+
+TEST_F(CardCheck, HelpAndBadArguments)
+{
+    RunResult help = RunBinary(GAMESIFTER_CHECK_BINARY, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: gamesifter-check [--verbose] [DIR]\n", 0), 0u);
+    EXPECT_NE(help.out.find("Exit status: 0 when nothing was found"), std::string::npos);
+    RunResult bad = RunBinary(GAMESIFTER_CHECK_BINARY, {"--fast"});
+    EXPECT_EQ(bad.status, 3);
+    EXPECT_EQ(bad.err, "gamesifter-check: unexpected argument \"--fast\" (see --help)\n");
+    RunResult absent = RunBinary(GAMESIFTER_CHECK_BINARY, {dir + "/nowhere"});
+    EXPECT_EQ(absent.status, 3);
+    EXPECT_EQ(absent.err, "gamesifter-check: cannot enter the card folder \"" + dir + "/nowhere\"\n");
+}
+
+}

@@ -1,0 +1,30 @@
+// The menu bar opened with START from the list: the titles Groups, Filters
+// and Adv across the top over a frozen copy of the list, and the drop-down
+// of the open one. Groups and filters change as the user moves through them.
+#ifndef GAMESIFTER_MENUBAR_H
+#define GAMESIFTER_MENUBAR_H
+
+#include <SDL.h>
+
+enum MenuColumnNumber {
+    GroupsColumn = 0,
+    FiltersColumn = 1,
+    AdvColumn = 2
+};
+
+// Meaningful only while the menu is open.
+extern int MenuColumn;
+extern int MenuSelection;
+extern SDL_Surface* MenuBackground;
+
+// Runs the menu until it closes; the caller draws its own screen again.
+void OpenMenuBar();
+void DrawMenuBar();
+// Draws title `title` (and its drop-down when it is the open column) at x,
+// then moves x on to the next title.
+void DrawMenuTitle(int title, int& x);
+// 1 closes the menu, 0 keeps it open.
+int MenuKeyHandler(int button, const Uint8* state);
+void NormalizeMenuSelection();
+
+#endif
