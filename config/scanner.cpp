@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 #include <strings.h>
 
 namespace {
@@ -153,15 +154,14 @@ char* ReadLine(const char* text, int& position, char* line, int size)
     if (At(text, position) == '\0')
         return NULL;
     int start = position;
-    while (At(text, position) != '\0' && !IsLineEnd(At(text, position)))
-        position++;
+    // The library's scan and copy: the catalogue's lines go through here.
+    position += (int)strcspn(text + start, "\r\n");
     if (size < 1)
         return line;
     int length = position - start;
     if (length > size - 1)
         length = size - 1;
-    for (int i = 0; i < length; i++)
-        line[i] = text[start + i];
+    memcpy(line, text + start, (size_t)length);
     line[length] = '\0';
     return line;
 }

@@ -2,7 +2,6 @@
 
 #include "config/readingplace.h"
 #include "config/scanner.h"
-#include "data/copytext.h"
 #include "data/stringparser.h"
 #include "data/wholefile.h"
 #include "report/report.h"
@@ -24,25 +23,43 @@ const int LineSize = 512;
 // a null text and a release can tell what it owns.
 char EmptyText[] = "";
 
-char** EntryTexts(GameEntry& entry, int field)
-{
-    char** texts[FieldsPerGame] = { &entry.description, &entry.shortName, &entry.year,
-                                    &entry.manufacturer, &entry.cloneOf, &entry.genre,
-                                    &entry.category };
-    return texts[field];
-}
+char* GameEntry::* const EntryTexts[FieldsPerGame] = { &GameEntry::description, &GameEntry::shortName,
+                                                       &GameEntry::year,        &GameEntry::manufacturer,
+                                                       &GameEntry::cloneOf,     &GameEntry::genre,
+                                                       &GameEntry::category };
 
-void ReleaseText(char*& text)
+// The one allocation that holds an entry's seven texts, as this reader
+// stored them; texts found outside it were put there by someone else and
+// are released one by one.
+struct TextBlock {
+    char* start;
+    size_t size;
+};
+TextBlock EntryBlocks[GameCatalogueCapacity];
+
+void ReleaseText(char*& text, const TextBlock& block)
 {
-    if (text != EmptyText)
+    if (text == EmptyText)
+        return;
+    if (text < block.start || text >= block.start + block.size)
         free(text);
     text = EmptyText;
 }
 
-void ResetEntry(GameEntry& entry)
+void ResetEntry(int index)
 {
-    for (int field = 0; field < FieldsPerGame; field++)
-        ReleaseText(*EntryTexts(entry, field));
+    GameEntry& entry = GameCatalogue.entries[index];
+    TextBlock& block = EntryBlocks[index];
+    ReleaseText(entry.description, block);
+    ReleaseText(entry.shortName, block);
+    ReleaseText(entry.year, block);
+    ReleaseText(entry.manufacturer, block);
+    ReleaseText(entry.cloneOf, block);
+    ReleaseText(entry.genre, block);
+    ReleaseText(entry.category, block);
+    free(block.start);
+    block.start = NULL;
+    block.size = 0;
     entry.favorite = 0;
     entry.visible = 0;
 }
@@ -52,7 +69,7 @@ struct EmptyCatalogue {
     {
         for (int i = 0; i < GameCatalogueCapacity; i++) {
             for (int field = 0; field < FieldsPerGame; field++)
-                *EntryTexts(GameCatalogue.entries[i], field) = EmptyText;
+                GameCatalogue.entries[i].*EntryTexts[field] = EmptyText;
         }
     }
 };
@@ -69,19 +86,30 @@ int CountLineEnds(const char* text, int from, int to)
     return ends;
 }
 
-// Stores the seven fields in the next entry; 0 when a copy fails.
-int StoreGame(const CStringParser& parser)
+// Stores the first seven fields of a split line in the next entry, in one
+// allocation: the splitter leaves them one after the other, each with its
+// NUL. 0 when the memory cannot be had.
+int StoreGame(char* const* fields)
 {
-    GameEntry& entry = GameCatalogue.entries[GameCatalogue.count];
-    ResetEntry(entry);
-    for (int field = 0; field < FieldsPerGame; field++) {
-        char* copy = CopyText(parser.GetAt(field));
-        if (copy == NULL) {
-            ResetEntry(entry);
-            return 0;
-        }
-        *EntryTexts(entry, field) = copy;
-    }
+    int index = GameCatalogue.count;
+    ResetEntry(index);
+    const char* first = fields[0];
+    const char* last = fields[FieldsPerGame - 1];
+    size_t size = (size_t)(last - first) + strlen(last) + 1;
+    char* block = static_cast<char*>(malloc(size));
+    if (block == NULL)
+        return 0;
+    memcpy(block, first, size);
+    GameEntry& entry = GameCatalogue.entries[index];
+    entry.description = block;
+    entry.shortName = block + (fields[1] - first);
+    entry.year = block + (fields[2] - first);
+    entry.manufacturer = block + (fields[3] - first);
+    entry.cloneOf = block + (fields[4] - first);
+    entry.genre = block + (fields[5] - first);
+    entry.category = block + (fields[6] - first);
+    EntryBlocks[index].start = block;
+    EntryBlocks[index].size = size;
     entry.visible = 1;
     entry.favorite = 0;
     GameCatalogue.count++;
@@ -109,23 +137,29 @@ void ReadDrivers()
     }
 
     GameCatalogue.count = 0;
-    CStringParser parser;
     char line[LineSize];
+    // A split in place of the splitter's own block: a line of n characters
+    // gives at most n + 1 fields and n + 1 bytes with their NULs, so one
+    // pass fills these, and only the seven texts kept are allocated.
+    char* fields[LineSize + 2];
+    char characters[LineSize + 2];
     int position = 0;
     int lineNumber = 1;
     int leftOut = 0;
     BeginReadingText(text, &position);
     for (;;) {
+        // Line ends lie only in the blanks and comments before the line.
         int before = position;
+        SkipBlanks(text, position);
+        lineNumber += CountLineEnds(text, before, position);
         if (ReadLine(text, position, line, sizeof line) == NULL)
             break;
-        // The line's own characters hold no line end, so every one counted
-        // here comes before it.
-        lineNumber += CountLineEnds(text, before, position);
-        int fields = parser.Split(line, CommaDelimitedOptions);
-        if (fields < FieldsPerGame) {
-            MarkReading(MarkSkippedLine, NULL, fields);
-            LogLine("Skipping line %d of %s: %d fields, %d needed", lineNumber, DriversFileName, fields,
+        int pointers = 0, bytes = 0;
+        CStringParser::Parse(line, CommaDelimitedOptions, pointers, bytes, fields, characters);
+        int fieldCount = pointers - 1;
+        if (fieldCount < FieldsPerGame) {
+            MarkReading(MarkSkippedLine, NULL, fieldCount);
+            LogLine("Skipping line %d of %s: %d fields, %d needed", lineNumber, DriversFileName, fieldCount,
                     FieldsPerGame);
             continue;
         }
@@ -134,16 +168,15 @@ void ReadDrivers()
             leftOut++;
             continue;
         }
-        if (StoreGame(parser))
+        if (StoreGame(fields))
             MarkReading(MarkGame);
         else
             LogLine("Skipping line %d of %s: out of memory", lineNumber, DriversFileName);
     }
     // A second read must not keep games of the first beyond its own.
     for (int i = GameCatalogue.count; i < GameCatalogueCapacity; i++)
-        ResetEntry(GameCatalogue.entries[i]);
+        ResetEntry(i);
     EndReadingText();
-    parser.Clear();
     free(text);
     if (leftOut > 0)
         LogLine("%d drivers past the %dth left out", leftOut, GameCatalogueCapacity);

@@ -4,6 +4,7 @@
 #include "config/scanner.h"
 #include "data/catalogue.h"
 #include "data/copytext.h"
+#include "data/nameindex.h"
 #include "data/replacefile.h"
 #include "data/wholefile.h"
 #include "report/report.h"
@@ -18,6 +19,28 @@ namespace {
 const char FavoritesFilePath[] = "./cfg/gamesifter-favorites.cfg";
 // Names are cut to 14 characters, the width the file has always had.
 const int FavoriteLineSize = 15;
+
+int IndexShortNames(NameIndex& index)
+{
+    if (!CreateNameIndex(index, GameCatalogue.count))
+        return 0;
+    for (int i = 0; i < GameCatalogue.count; i++)
+        AddToNameIndex(index, FoldedNameHash(GameCatalogue.entries[i].shortName, (size_t)-1), i);
+    return 1;
+}
+
+// MarkFavorite's answer: the index meets equal names in catalogue order.
+void MarkFavoriteIndexed(const NameIndex& index, const char* name)
+{
+    unsigned hash = FoldedNameHash(name, (size_t)-1);
+    unsigned probe = 0;
+    for (int i; (i = NextNameCandidate(index, hash, probe)) >= 0;) {
+        if (strcasecmp(GameCatalogue.entries[i].shortName, name) == 0) {
+            GameCatalogue.entries[i].favorite = 1;
+            return;
+        }
+    }
+}
 
 }
 
@@ -55,15 +78,23 @@ void ConfigFavorites::ParseText()
     if (text == NULL)
         return;
     LogLine("Parsing Favorites");
+    // One pass over the catalogue for the whole list instead of a walk per
+    // name; without the memory for it, the walk.
+    NameIndex games;
+    int indexed = IndexShortNames(games);
     char line[FavoriteLineSize];
     int position = 0;
     BeginReadingText(text, &position);
     while (ReadLine(text, position, line, sizeof line) != NULL) {
         LogLine("  %s", line);
         MarkReading(MarkFavoriteLine, line);
-        MarkFavorite(line);
+        if (indexed)
+            MarkFavoriteIndexed(games, line);
+        else
+            MarkFavorite(line);
     }
     EndReadingText();
+    ReleaseNameIndex(games);
     LogLine("done parsing favorites");
 }
 

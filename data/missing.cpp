@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "data/catalogue.h"
+#include "data/nameindex.h"
 #include "data/replacefile.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
@@ -27,9 +28,9 @@ const int RecordNameSize = 12;
 // The file's records are read and written as the struct's bytes.
 typedef char RecordIsSixteenBytes[sizeof(MissingRecord) == 16 ? 1 : -1];
 
-// The loaded records ordered by case-folded name, so that a lookup costs a
-// binary search; NULL when it could not be allocated (lookups then walk).
-const MissingRecord** SortedRecords = NULL;
+// The loaded records by name, so that a lookup costs a hash and about one
+// comparison; empty when it could not be allocated (lookups then walk).
+NameIndex RecordIndex = { NULL, 0 };
 
 // Folds A..Z as strcasecmp does in the C locale the program runs in.
 unsigned char FoldCase(unsigned char c)
@@ -37,52 +38,35 @@ unsigned char FoldCase(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? (unsigned char)(c - 'A' + 'a') : c;
 }
 
-// A record's name ends at its first NUL or after its 12th byte, so a record
-// without a NUL is never read beyond.
-unsigned char RecordByte(const MissingRecord& record, int i)
+// 1 when the record's name equals `name`, ignoring case. It ends at its
+// first NUL or after its 12th byte, so a record without a NUL is never read
+// beyond.
+int RecordNames(const MissingRecord& record, const char* name)
 {
-    return i < RecordNameSize ? (unsigned char)record.name[i] : 0;
-}
-
-int CompareRecordWithName(const MissingRecord& record, const char* name)
-{
-    for (int i = 0;; i++) {
-        unsigned char a = FoldCase(RecordByte(record, i));
-        unsigned char b = FoldCase((unsigned char)name[i]);
-        if (a != b)
-            return a < b ? -1 : 1;
-        if (a == 0)
+    for (int i = 0; i < RecordNameSize; i++) {
+        unsigned char a = (unsigned char)record.name[i], b = (unsigned char)name[i];
+        if (a != b && FoldCase(a) != FoldCase(b))
             return 0;
+        if (a == 0)
+            return 1;
     }
-}
-
-int CompareRecords(const void* left, const void* right)
-{
-    const MissingRecord& a = **static_cast<const MissingRecord* const*>(left);
-    const MissingRecord& b = **static_cast<const MissingRecord* const*>(right);
-    char name[RecordNameSize + 1];
-    memcpy(name, b.name, RecordNameSize);
-    name[RecordNameSize] = '\0';
-    return CompareRecordWithName(a, name);
+    return name[RecordNameSize] == '\0';
 }
 
 void ReleaseList()
 {
     free(MissingList.records);
-    free(SortedRecords);
+    ReleaseNameIndex(RecordIndex);
     MissingList.records = NULL;
-    SortedRecords = NULL;
     MissingList.count = 0;
 }
 
 void BuildIndex()
 {
-    SortedRecords = static_cast<const MissingRecord**>(malloc(MissingList.count * sizeof(const MissingRecord*)));
-    if (SortedRecords == NULL)
+    if (!CreateNameIndex(RecordIndex, MissingList.count))
         return;
     for (int i = 0; i < MissingList.count; i++)
-        SortedRecords[i] = &MissingList.records[i];
-    qsort(SortedRecords, MissingList.count, sizeof(const MissingRecord*), CompareRecords);
+        AddToNameIndex(RecordIndex, FoldedNameHash(MissingList.records[i].name, RecordNameSize), i);
 }
 
 int PathExists(const char* format, const char* name, char* path, size_t size)
@@ -155,23 +139,22 @@ int IsMissing(const char* name)
 {
     if (MissingList.count == 0)
         return 0;
-    if (SortedRecords == NULL) {
-        for (int i = 0; i < MissingList.count; i++) {
-            if (CompareRecordWithName(MissingList.records[i], name) == 0)
-                return 1;
-        }
-        return 0;
-    }
-    int low = 0, high = MissingList.count - 1;
-    while (low <= high) {
-        int middle = low + (high - low) / 2;
-        int order = CompareRecordWithName(*SortedRecords[middle], name);
-        if (order == 0)
+    if (RecordIndex.slots == NULL)
+        return IsMissingByWalk(name);
+    unsigned hash = FoldedNameHash(name, (size_t)-1);
+    unsigned probe = 0;
+    for (int i; (i = NextNameCandidate(RecordIndex, hash, probe)) >= 0;) {
+        if (RecordNames(MissingList.records[i], name))
             return 1;
-        if (order < 0)
-            low = middle + 1;
-        else
-            high = middle - 1;
+    }
+    return 0;
+}
+
+int IsMissingByWalk(const char* name)
+{
+    for (int i = 0; i < MissingList.count; i++) {
+        if (RecordNames(MissingList.records[i], name))
+            return 1;
     }
     return 0;
 }

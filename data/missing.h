@@ -23,6 +23,9 @@ extern MissingListRecord MissingList;
 void LoadMissing();
 // 1 when a loaded record names `name`, ignoring case; else 0.
 int IsMissing(const char* name);
+// The same answer by comparing every record in turn: what IsMissing does
+// when its index could not be allocated.
+int IsMissingByWalk(const char* name);
 void RescanMissing();
 
 #endif

@@ -2,6 +2,7 @@
 // over the whole catalogue.
 #include "filter/engine.h"
 
+#include "config/casemap.h"
 #include "config/settings.h"
 #include "data/missing.h"
 #include "report/report.h"
@@ -26,11 +27,12 @@ void Append(char* text, int size, int& length, const char* part)
 {
     if (part == NULL)
         return;
-    for (; *part != '\0' && length < size - 1; part++) {
-        unsigned char c = (unsigned char)*part;
-        text[length++] = (char)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
-    text[length] = '\0';
+    char* to = text + length;
+    char* end = text + size - 1;
+    for (const unsigned char* c = (const unsigned char*)part; *c != '\0' && to < end; c++)
+        *to++ = (char)UpperCaseMap.to[*c];
+    *to = '\0';
+    length = (int)(to - text);
 }
 
 // The upper-cased text the filter compares; a field outside the nine
@@ -95,12 +97,52 @@ bool MatchesValues(const Filter& filter, const char* text)
     return false;
 }
 
+// The field's own text, where the compared text would be that text alone;
+// NULL for ALL, whose text is two fields joined.
+const char* FieldText(FilterField field, const GameEntry& game)
+{
+    switch (field) {
+    case FieldGame: return TextOrEmpty(game.shortName);
+    case FieldDesc: return TextOrEmpty(game.description);
+    case FieldManufacturer: return TextOrEmpty(game.manufacturer);
+    case FieldYear: return TextOrEmpty(game.year);
+    case FieldCloneOf: return TextOrEmpty(game.cloneOf);
+    case FieldGenre: return TextOrEmpty(game.genre);
+    case FieldCategory: return TextOrEmpty(game.category);
+    case FieldFavorite: return game.favorite ? "true" : "false";
+    default: return NULL;
+    }
+}
+
+// STARTS WITH straight on the field: ignoring case, its first n characters
+// are those of the upper-cased, 1023-character compared text as long as
+// the value is shorter than that. -1 when it cannot tell.
+int StartsWithOnField(const Filter& filter, const GameEntry& game)
+{
+    const char* text = FieldText(filter.field, game);
+    if (text == NULL || filter.values == NULL)
+        return -1;
+    for (const FilterValue* value = filter.values; value->text != NULL; value++) {
+        size_t length = strlen(value->text);
+        if (length >= (size_t)ComparedTextSize)
+            return -1;
+        if (strncasecmp(text, value->text, length) == 0)
+            return 1;
+    }
+    return 0;
+}
+
 bool MatchesAgainst(const Filter* filter, const GameEntry& game)
 {
     if (ConfigSettings.FilterMissingGames && IsMissing(TextOrEmpty(game.shortName)))
         return false;
     if (filter == NULL)
         return true;
+    if (filter->op == OpStartsWith) {
+        int passes = StartsWithOnField(*filter, game);
+        if (passes >= 0)
+            return passes != 0;
+    }
     char text[ComparedTextSize];
     BuildComparedText(*filter, game, text, sizeof text);
     if (filter->op == OpRegexp)

@@ -40,8 +40,9 @@ TEST_F(BundledCard, EveryFilterShowsSomeGames)
             ApplyFilter();
             size_t shown = VisibleGames().size();
             EXPECT_GT(shown, 0u) << group.name << " / " << group.filters[f].description;
-            if (g > 0 || f > 0)
+            if (g > 0 || f > 0) {
                 EXPECT_LT(shown, (size_t)GameCatalogue.count) << group.name << " / " << group.filters[f].description;
+            }
         }
     }
 }

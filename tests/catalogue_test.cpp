@@ -161,6 +161,17 @@ TEST_F(CatalogueTest, SecondReadReplacesEveryText)
     EXPECT_EQ(GameCatalogue.entries[1].favorite, 0);
 }
 
+// A read releases what the one before stored, also a text that someone
+// put in place of one of the block's since (the leak checker watches).
+TEST_F(CatalogueTest, SecondReadReleasesBlocksAndTextsPutInTheirPlace)
+{
+    Read("a,b,c,d,e,f,g\nh,i,j,k,l,m,n\n");
+    GameCatalogue.entries[1].genre = strdup("replaced");
+    Read("x,y,z,1,2,3,4\n");
+    EXPECT_EQ(Texts(GameCatalogue.entries[0]), std::vector<std::string>({ "x", "y", "z", "1", "2", "3", "4" }));
+    EXPECT_EQ(Texts(GameCatalogue.entries[1]), std::vector<std::string>(7, ""));
+}
+
 TEST_F(CatalogueTest, MissingFileShowsMessageAndEndsWithStatusZero)
 {
     PressLater(100);

@@ -2,7 +2,9 @@
 // the file back, which must never cost the old copy when the write fails.
 #include "data/favorites.h"
 
+#include "config/scanner.h"
 #include "data/catalogue.h"
+#include "data/nameindex.h"
 #include "support/harness.h"
 
 #include <unistd.h>
@@ -64,6 +66,37 @@ TEST_F(FavoritesTest, LinesMarkTheGamesTheyName)
         Parse();
         EXPECT_EQ(Marked(), row.marked) << row.file;
     }
+}
+
+// The one pass over the catalogue marks what a walk per name marks: the
+// first of equal names, whatever the case, and nothing for a near miss.
+TEST_F(FavoritesTest, IndexMarksWhatTheWalkMarks)
+{
+    std::vector<std::string> games = { "sf2", "SF2", "pacman", "mspacman", "galaga", "[x", "{x", "twelvechars1" };
+    for (int i = 0; i < 200; i++)
+        games.push_back("g" + std::to_string(i));
+    std::string list = "SF2\r\nPacMan\r\npacma\r\n{X\r\nTWELVECHARS1\r\ngalaga \r\n";
+    for (int i = 0; i < 300; i += 7)
+        list += (i % 2 ? "G" : "g") + std::to_string(i) + "\n";
+    WriteFile(FavoritesPath, list);
+    ReadCatalogueOf(games);
+    std::vector<int> walked;
+    {
+        int position = 0;
+        char line[15];
+        while (ReadLine(list.c_str(), position, line, sizeof line) != nullptr)
+            MarkFavorite(line);
+        walked = Marked();
+    }
+    ASSERT_FALSE(walked.empty());
+    for (int refused : { 0, 1 }) {
+        for (int i = 0; i < GameCatalogue.count; i++)
+            GameCatalogue.entries[i].favorite = 0;
+        NameIndexRefused = refused;
+        Parse();
+        EXPECT_EQ(Marked(), walked) << "refused " << refused;
+    }
+    NameIndexRefused = 0;
 }
 
 TEST_F(FavoritesTest, ParsingLogsEveryLineAsRead)

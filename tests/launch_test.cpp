@@ -245,7 +245,7 @@ protected:
                       "n=$(cat launches 2>/dev/null || echo 0); n=$((n + 1)); echo $n > launches\n"
                       "printf '%s\\n' \"$0\" \"$@\" > launch$n\n"
                       "[ $n -ge 2 ] && exit 0\n"
-                      "GAMESIFTER_TEST_BUTTONS=\"$SECOND_RUN\" exec \"$2\" -state \"$4\"\n");
+                      "GAMESIFTER_TEST_BUTTONS=\"$SECOND_RUN\" exec ${GAMESIFTER_EMULATOR:+\"$GAMESIFTER_EMULATOR\"} \"$2\" -state \"$4\"\n");
             chmod(path.c_str(), 0755);
         }
     }

@@ -25,7 +25,7 @@ protected:
                   "[ -e came-back ] && exit 0\n"
                   "touch came-back\n"
                   "GAMESIFTER_TEST_BUTTONS=\"$BACK_BUTTONS\" GAMESIFTER_TEST_SCREENSHOTS=\"$BACK_SCREENSHOTS\" "
-                  "exec \"$2\" -state \"$4\"\n");
+                  "exec ${GAMESIFTER_EMULATOR:+\"$GAMESIFTER_EMULATOR\"} \"$2\" -state \"$4\"\n");
         chmod((card + "/romrunner.gpe").c_str(), 0755);
     }
 

@@ -4,6 +4,7 @@
 
 #include "config/settings.h"
 #include "data/catalogue.h"
+#include "data/nameindex.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
@@ -288,6 +289,32 @@ TEST_F(MissingTest, LookupsAgreeWithAWalkOverManyRecords)
             walked |= strcasecmp(n.substr(0, 11).c_str(), other.c_str()) == 0;
         EXPECT_EQ(IsMissing(other.c_str()), walked) << other;
     }
+}
+
+// The index against the walk it stands in for, on the same records and
+// names, and the walk alone when the index cannot be had.
+TEST_F(MissingTest, IndexAndWalkGiveTheSameAnswers)
+{
+    std::string file = Record("PacMan") + Record("pacman") + Record("") + Record("elevenchars") + "abcdefghijkl\r\n";
+    file += std::string(2, '\0');
+    for (int i = 0; i < 300; i++)
+        file += Record((i % 2 ? "G" : "g") + std::to_string(i * 7));
+    WriteFile(MissingPath, file);
+    std::vector<std::string> names = { "pacman", "PACMAN", "pacma", "", "ELEVENCHARS", "elevenchar",
+                                       "abcdefghijkl", "ABCDEFGHIJKLM", "g0", "G7", "g2093", "g2100", "[",
+                                       "_", "@", "`" };
+    for (int i = 0; i < 2200; i += 3)
+        names.push_back("g" + std::to_string(i));
+    for (int refused : { 0, 1 }) {
+        NameIndexRefused = refused;
+        Load();
+        ASSERT_EQ(MissingList.count, 305);
+        for (const std::string& name : names)
+            EXPECT_EQ(IsMissing(name.c_str()), IsMissingByWalk(name.c_str())) << name << " refused " << refused;
+        EXPECT_EQ(IsMissing("g2093"), 1);
+        EXPECT_EQ(IsMissing("G2094"), 0);
+    }
+    NameIndexRefused = 0;
 }
 
 TEST_F(MissingTest, ReloadReplacesTheList)

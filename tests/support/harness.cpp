@@ -123,8 +123,17 @@ RunResult RunBinary(const std::string& path, const std::vector<std::string>& arg
     int outFd = mkstemp(outName);
     int errFd = mkstemp(errName);
 
+    // A cross build's tests run under an emulator, and so must the programs
+    // they start; scripts run as they are.
+    const char* emulator = getenv("GAMESIFTER_EMULATOR");
+    char magic[4] = {};
+    std::ifstream(path, std::ios::binary).read(magic, sizeof magic);
+    bool program = std::string(magic, 4) == std::string("\x7f" "ELF");
+    std::string spawned = emulator && *emulator && program ? emulator : path;
     std::vector<std::string> argStore(args);
     std::vector<char*> argv;
+    if (spawned != path)
+        argv.push_back(const_cast<char*>(spawned.c_str()));
     argv.push_back(const_cast<char*>(path.c_str()));
     for (auto& a : argStore)
         argv.push_back(a.data());
@@ -154,7 +163,7 @@ RunResult RunBinary(const std::string& path, const std::vector<std::string>& arg
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     pid_t pid;
     RunResult result;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&pid, spawned.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -1,0 +1,343 @@
+// Instruction counts of the program's stages under callgrind, each beside
+// its floor: what the same work costs when done by the bare library calls
+// it cannot avoid. Instruction counts repeat exactly from run to run,
+// unlike times on a shared machine.
+//
+//   gamesifter_instructions [--short] PROGRAM
+//       writes a card into a temporary folder, runs PROGRAM (the test
+//       build) and this program's own stage runner on it under callgrind,
+//       prints the table; status 1 when a budget is not met. The short form
+//       (the test command's) leaves out the favorites' growth runs and
+//       fails only when nothing could be measured.
+//   gamesifter_instructions --stages CARD
+//       the stage runner: the in-process stages and their floors on CARD.
+#include "bench/callgrind_profile.h"
+#include "bench/card_writer.h"
+
+#include "config/settings.h"
+#include "data/catalogue.h"
+#include "data/favorites.h"
+#include "filter/engine.h"
+#include "filter/quickfilter.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// The stage runner's measured functions: callgrind reports each one's
+// inclusive cost under its name, so none may be inlined or merged.
+#define STAGE extern "C" __attribute__((noinline, noclone, used))
+
+namespace {
+
+std::vector<std::string> UpperDescriptions;
+std::vector<std::string> StartsWithValues = { "SUPER", "MEGA" };
+volatile int StageSink;
+
+}
+
+STAGE void ApplyMissingOn()
+{
+    ConfigSettings.FilterMissingGames = 1;
+    ApplyFilter();
+}
+
+STAGE void ApplyMissingOff()
+{
+    ConfigSettings.FilterMissingGames = 0;
+    ApplyFilter();
+}
+
+STAGE void ApplyStartsWith() { ApplyFilter(); }
+
+// The same comparisons over the same texts, upper-cased in advance.
+STAGE void BareStartsWith()
+{
+    int matches = 0;
+    for (const std::string& text : UpperDescriptions)
+        for (const std::string& value : StartsWithValues)
+            if (strncasecmp(text.c_str(), value.c_str(), value.size()) == 0) {
+                matches++;
+                break;
+            }
+    StageSink = matches;
+}
+
+namespace {
+
+void ParseFavorites(const std::string& path)
+{
+    for (int i = 0; i < GameCatalogueCapacity; i++)
+        GameCatalogue.entries[i].favorite = 0;
+    ConfigFavorites favorites(path.c_str());
+    favorites.ParseText();
+}
+
+}
+
+STAGE void Favorites50Of1000(const char* path) { ParseFavorites(path); }
+STAGE void Favorites100Of1000(const char* path) { ParseFavorites(path); }
+STAGE void Favorites50Of2000(const char* path) { ParseFavorites(path); }
+STAGE void Favorites100Of2000(const char* path) { ParseFavorites(path); }
+
+namespace {
+
+const int FullGames = 2000;
+const int CardFavorites = 50;
+
+// The console of the stage runner is nobody's business.
+void QuietStdout()
+{
+    fflush(stdout);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+}
+
+int RunStages(const std::string& card, bool growth)
+{
+    if (chdir(card.c_str()) != 0)
+        return 2;
+    QuietStdout();
+    ReadConfig();
+    char name[] = "gamesifter";
+    char* argv[] = { name, NULL };
+    SetInitialFilterState(1, argv);
+    int count = GameCatalogue.count;
+
+    // Filter-Missing-Games on and off on the start-up's filter.
+    ApplyMissingOff();
+    ApplyMissingOn();
+    ApplyMissingOff();
+
+    // STARTS WITH on the descriptions, as the "Supers" filter of the card.
+    ConfigSettings.FilterMissingGames = 0;
+    SelectFilterByName("Supers");
+    for (int i = 0; i < count; i++) {
+        std::string text = GameCatalogue.entries[i].description;
+        for (char& c : text)
+            c = (char)toupper((unsigned char)c);
+        UpperDescriptions.push_back(text);
+    }
+    ApplyStartsWith();
+    BareStartsWith();
+
+    // The favorites stage at two sizes of catalogue and of list, names
+    // spread over the catalogue as a user's are.
+    void (*stages[])(const char*) = { Favorites50Of1000, Favorites100Of1000, Favorites50Of2000,
+                                      Favorites100Of2000 };
+    int sizes[][2] = { { 50, 1000 }, { 100, 1000 }, { 50, 2000 }, { 100, 2000 } };
+    for (int s = 0; s < 4 && growth && count >= 2000; s++) {
+        std::string path = "./cfg/favorites-" + std::to_string(s) + ".cfg";
+        WriteFavoritesFile(path, FavoriteNames(sizes[s][1], sizes[s][0]));
+        GameCatalogue.count = sizes[s][1];
+        stages[s](path.c_str());
+    }
+    GameCatalogue.count = count;
+    return 0;
+}
+
+int RunCallgrind(const std::string& out, const std::vector<std::string>& command,
+                 const std::vector<std::string>& environment, const std::vector<std::string>& options = {})
+{
+    std::vector<std::string> args = { "valgrind", "--tool=callgrind", "--quiet", "--toggle-collect=main",
+                                      "--compress-strings=no", "--compress-pos=no",
+                                      "--callgrind-out-file=" + out };
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), command.begin(), command.end());
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The loader binds every symbol before main, so that lazy binding
+        // does not land inside the measured stages.
+        setenv("LD_BIND_NOW", "1", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const std::string& entry : environment)
+            putenv(strdup(entry.c_str()));
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(NULL);
+        execvp("valgrind", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Row {
+    std::string stage;
+    double figure;
+    double floor;
+    // 0 for none: the bound on figure / floor, and on the figure itself.
+    double ratioLimit;
+    double figureLimit;
+    std::string budget;
+};
+
+std::vector<Row> Rows;
+bool OverBudget = false;
+
+std::string Grouped(double value)
+{
+    char digits[64];
+    snprintf(digits, sizeof digits, "%.0f", value);
+    std::string text = digits, grouped;
+    int start = text[0] == '-' ? 1 : 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        grouped += text[i];
+        size_t left = text.size() - i - 1;
+        if ((int)i >= start && left > 0 && left % 3 == 0)
+            grouped += ',';
+    }
+    return grouped;
+}
+
+void AddRow(const std::string& stage, double figure, double floor, double ratioLimit, double figureLimit,
+            const std::string& budget)
+{
+    Rows.push_back({ stage, figure, floor, ratioLimit, figureLimit, budget });
+}
+
+void PrintRows()
+{
+    printf("| stage | instructions | floor | ratio | budget | |\n|---|---:|---:|---:|---|---|\n");
+    for (const Row& row : Rows) {
+        double ratio = row.floor > 0 ? row.figure / row.floor : 0;
+        bool checked = row.ratioLimit > 0 || row.figureLimit > 0;
+        bool met = (row.ratioLimit <= 0 || (row.floor > 0 && ratio <= row.ratioLimit)) &&
+                   (row.figureLimit <= 0 || row.figure <= row.figureLimit);
+        if (!met)
+            OverBudget = true;
+        char ratioText[32] = "-";
+        if (row.floor > 0)
+            snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
+        printf("| %s | %s | %s | %s | %s | %s |\n", row.stage.c_str(), Grouped(row.figure).c_str(),
+               row.floor > 0 ? Grouped(row.floor).c_str() : "-", ratioText, row.budget.c_str(),
+               !checked ? "" : met ? "ok" : "OVER");
+    }
+}
+
+const char LibraryObjects[] = "libc.so|libc-|libm.so|libstdc++|libgcc";
+const char DrawingObjects[] = "libSDL-|libSDL_gfx|libSDL_image";
+const int DownAt = 100;
+const int StepAt = 300;
+
+int Measure(const std::string& program, bool shortForm)
+{
+    char pattern[] = "/tmp/gamesifter-instructions-XXXXXX";
+    if (mkdtemp(pattern) == NULL)
+        return 2;
+    std::string work = pattern, card = work + "/card";
+    int games = FullGames;
+    fs::create_directories(card);
+    WriteCard(card, games, CardFavorites);
+    fs::copy_file(program, card + "/gamesifter");
+
+    std::string programOut = work + "/program.out", stagesOut = work + "/stages.out";
+    // Down, then L (to the REGEXP filter after the start-up's), while the
+    // preview waits 20 s: each screen between two flips is a profile of
+    // its own, the first the start-up.
+    char buttons[128];
+    snprintf(buttons, sizeof buttons, "GAMESIFTER_TEST_BUTTONS=%d:4:1,%d:4:0,%d:10:1,%d:10:0", DownAt,
+             DownAt + 20, StepAt, StepAt + 20);
+    RunCallgrind(programOut, { card + "/gamesifter" }, { buttons }, { "--dump-after=SDL_Flip" });
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        self[length] = '\0';
+        std::vector<std::string> command = { self, "--stages", card };
+        if (shortForm)
+            command.push_back("--no-growth");
+        RunCallgrind(stagesOut, command, {});
+    }
+
+    CallgrindProfile run, move, step, stages;
+    if (!run.Read(programOut + ".1") || !move.Read(programOut + ".2") || !step.Read(programOut + ".3") ||
+        !stages.Read(stagesOut)) {
+        fprintf(stderr, "instructions: callgrind wrote no profile (is valgrind installed?)\n");
+        fs::remove_all(work);
+        return 2;
+    }
+    printf("Card: %d games, %d favorites, %d missing, 8 groups of 6 filters%s\n\n", games, CardFavorites,
+           games / 2, shortForm ? " (short form)" : "");
+
+    double startUp = (double)(run.Total() - run.InLoader());
+    // Its floor: the SDL, SDL_image and SDL_gfx calls it makes (the skin's
+    // load and conversion, the first drawing), which no change may touch.
+    double startUpDrawing = (double)run.CallsInto(run.Reachable("main"), DrawingObjects);
+    AddRow("start-up, main to the first flip of the list, beside its SDL calls", startUp, startUpDrawing, 0,
+           10e6, "<= 10 M in all");
+    AddRow("start-up without its SDL calls", startUp - startUpDrawing, 0, 0, 0, "-");
+
+    // From the handler's start (the button is read) to its flip, beside
+    // the drawing calls it makes, and for the step the patterns' matching.
+    const std::string handler = "GameListKeyHandler(int, unsigned char const*)";
+    double moved = (double)move.Inclusive(handler);
+    AddRow("a cursor move (down), beside its SDL and SDL_gfx calls", moved,
+           (double)move.CallsInto(move.Reachable(handler), DrawingObjects), 1.1, 0, "<= 1.1 x the calls");
+    double stepped = (double)step.Inclusive(handler);
+    AddRow("a filter step (L) to REGEXP with EXCLUDE, beside regexec and the drawing calls", stepped,
+           (double)step.CallsInto(step.Reachable(handler), DrawingObjects, "regexec"), 1.1, 0,
+           "<= 1.1 x the calls");
+
+    double drivers = (double)run.Inclusive("ReadDrivers()");
+    double driversLibrary = (double)run.CallsInto(run.Reachable("ReadDrivers()"), LibraryObjects);
+    AddRow("reading the catalogue, per line, beside its library calls", drivers / games, driversLibrary / games, 0,
+           1500, "<= 1,500 per line");
+
+    double favorites = (double)run.Inclusive("ConfigFavorites::ParseText()");
+    double favoritesConsole = (double)run.CallsInto(run.Reachable("ConfigFavorites::ParseText()"), "", "LogLine(");
+    AddRow("favorites (50 names), beside its console lines", favorites, favoritesConsole, 0, 0,
+           "grows with favorites + games");
+    if (stages.Has("Favorites100Of2000")) {
+        double at1000 = (double)(stages.Inclusive("Favorites100Of1000") - stages.Inclusive("Favorites50Of1000"));
+        double at2000 = (double)(stages.Inclusive("Favorites100Of2000") - stages.Inclusive("Favorites50Of2000"));
+        AddRow("favorites: 50 more names at 2000 games, beside at 1000", at2000, at1000, 1.2, 0,
+               "<= 1.2 (x games would give 2)");
+    }
+
+    AddRow("loading the missing list (" + std::to_string(games / 2) + " records)",
+           (double)run.Inclusive("LoadMissing()"), 0, 0, 0, "-");
+
+    double applies = (double)run.Inclusive("ApplyFilter()");
+    long long applyCount = run.Calls("ApplyFilter()");
+    AddRow("start-up applies (" + std::to_string(applyCount) + "), Filter-Missing-Games on", applies, 0, 0, 0, "-");
+    double on = (double)stages.Inclusive("ApplyMissingOn");
+    double off = (double)stages.Inclusive("ApplyMissingOff") / 2;
+    AddRow("apply with Filter-Missing-Games on, beside off", on, off, 1.2, 0, "<= 1.2 x off");
+    AddRow("STARTS WITH apply, beside the bare comparisons", (double)stages.Inclusive("ApplyStartsWith"),
+           (double)stages.Inclusive("BareStartsWith"), 1.5, 0, "<= 1.5 x bare");
+
+    PrintRows();
+    fs::remove_all(work);
+    return OverBudget && !shortForm ? 1 : 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && strcmp(argv[1], "--stages") == 0)
+        return RunStages(argv[2], argc == 3);
+    bool shortForm = argc == 3 && strcmp(argv[1], "--short") == 0;
+    if (argc != 2 && !shortForm) {
+        fprintf(stderr, "usage: %s [--short] PROGRAM\n       %s --stages CARD\n", argv[0], argv[0]);
+        return 2;
+    }
+    return Measure(argv[argc - 1], shortForm);
+}
