@@ -324,6 +324,11 @@ void Random(long wanted, unsigned seed, bool acceptedOnly)
                 continue;
         } else {
             accepted++;
+            if (accepted % 25000 == 0) {
+                printf("%ld accepted: longest compile %.3f ms, largest peak %.0f B, longest match %.3f ms, most kept %.0f B\n",
+                       accepted, compileTime.value * 1e3, compilePeak.value, matchTime.value * 1e3, kept.value);
+                fflush(stdout);
+            }
         }
         if (getenv("PATTERN_COST_TRACE") != nullptr) {
             PatternCost cost = EstimatePatternCost(pattern.c_str());

@@ -91,6 +91,7 @@ struct Scan {
     // Anchors in copies made by repetitions: each may double the copies
     // regcomp makes for the anchors around it.
     double repeatedAnchors;
+    int anchorOnLoop;
 };
 
 Part Empty()
@@ -225,7 +226,10 @@ Part Star(Scan& scan, const Part& a)
                           a.anchorClosuresByEntryClosures * loopEntryClosures;
     part.anchorClosuresByEntry = a.anchorClosuresByEntry + a.anchorClosuresByEntryClosures * part.entryClosuresByFollow;
     part.anchorClosuresByEntryClosures = a.anchorClosuresByEntryClosures;
-    // Every epsilon path through `a` comes back to the star: a loop.
+    // Every epsilon path through `a` comes back to the star: a loop. An
+    // anchor on such a loop has regcomp copy closures without end in sight.
+    if (a.nullable && a.anchors > 0)
+        scan.anchorOnLoop = 1;
     double intoLoop = a.loopPaths + a.paths;
     part.paths = 1;
     part.loopPaths = intoLoop;
@@ -441,6 +445,7 @@ PatternCost EstimatePatternCost(const char* pattern)
     scan.backReferences = 0;
     scan.repetitions = 0;
     scan.repeatedAnchors = 0;
+    scan.anchorOnLoop = 0;
     // The end node follows everything.
     Part whole = Concatenation(Alternation(scan), Leaf(scan));
     PatternCost cost;
@@ -451,7 +456,7 @@ PatternCost EstimatePatternCost(const char* pattern)
     cost.anchorCopies = Bounded(whole.anchorNodes + anchorDoubling);
     cost.backReferences = scan.backReferences;
     cost.repetitions = scan.repetitions;
-    if (scan.refused)
+    if (scan.refused || scan.anchorOnLoop)
         cost.nodes = cost.closures = cost.loopWalks = Unbounded;
     cost.bytes = Bounded(BaseBytes + BytesPerNode * cost.nodes + BytesPerClosureEntry * cost.closures);
     cost.seconds = Bounded(ConsoleSlowdown * (BaseSeconds + SecondsPerNode * cost.nodes +

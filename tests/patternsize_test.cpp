@@ -96,7 +96,10 @@ TEST(PatternSize, CostlyPatternsAreRefused)
          {std::string("((A?|B*){0,9}){3,}"), std::string("((A?|B*){0,5}){3,}"), std::string("(A?){0,1500}"),
           std::string(".{0,4000}"), std::string("((A{100}){100}){100}"), std::string("(A{30000}){3}"),
           std::string("((A*)*){4000}"), std::string("(((.?){0,9}){0,9}){0,9}"), pluses, groupedPluses, deep,
-          std::string("(A|B)*\\1"), std::string("^(A+)+\\1$"), std::string(4000, '^')})
+          std::string("(A|B)*\\1"), std::string("^(A+)+\\1$"), std::string(4000, '^'),
+          std::string("(([A-Z]{3,}|A*)^1?|[A-Z]*\\b\\b)+*"), std::string("(\\b){0,15}[A-Z]"),
+          // The fuzzer's, kept in its corpus too.
+          std::string(18, '\xff') + std::string(112, '?') + "++++", std::string(61, '\xff') + std::string(35, '+')})
         EXPECT_TRUE(PatternTooCostly(pattern.c_str())) << pattern.substr(0, 60);
 }
 
