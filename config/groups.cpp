@@ -26,12 +26,14 @@ const int ListValueSize = 256;
 // did not compile, so that the filter shows no game instead of a wrong one.
 const char* const NeverMatchingPattern = "X^";
 
-// NULL when the pattern does not compile, or would take more memory to
-// compile than the console has.
+// NULL when the pattern does not compile, or would take the console more
+// memory or time to compile or match than a filter may; the log tells the
+// second from a syntax error.
 regex_t* CompilePattern(const char* pattern)
 {
-    if (PatternTooLarge(pattern)) {
+    if (PatternTooCostly(pattern)) {
         MarkReading(MarkCostlyPattern, pattern);
+        LogLine("Pattern %s refused as too costly to compile or match on this console", pattern);
         return NULL;
     }
     regex_t* compiled = new regex_t;

@@ -1,39 +1,283 @@
 #include "config/patternsize.h"
 
+#include <math.h>
+#include <string.h>
+
 namespace {
 
-// In atoms, each counted once per copy regcomp makes of it, and in levels of
-// repetitions nested inside repetitions.
-const long SizeLimit = 300;
-const int NestingLimit = 2;
-const int DepthLimit = 100;
-
-struct Cost {
-    long size;
-    int nesting;
+// Each part of a pattern is summed up as the C library builds it: a tree
+// whose leaves, alternatives and stars become automaton nodes (groups
+// vanish without sub-matches), "+" and intervals pasted in as copies. What
+// regcomp then does for a node depends on what follows the part, and
+// linearly so; each figure below is therefore kept as its own part plus a
+// factor of the same figure of what follows.
+struct Part {
+    double nodes;
+    int nullable;
+    // The epsilon closure of the entry (the nodes reached from it without
+    // reading a character), without what follows the part.
+    double entry;
+    // The sum of the closures of the nodes, and how many of those closures
+    // take in the entry of what follows.
+    double closures;
+    double closuresByFollow;
+    // The sum of the closures of the entry's nodes, and how many take in
+    // the entry of what follows.
+    double entryClosures;
+    double entryClosuresByFollow;
+    // An anchor copies its closure with the closures of those copies: the
+    // nodes and closure entries of all such copies, as their own part and
+    // factors of what follows's entry (e) and entry closures (c).
+    double anchorNodes;
+    double anchorNodesByEntry;
+    double anchorClosures;
+    double anchorClosuresByEntry;
+    double anchorClosuresByEntryClosures;
+    // A repetition that can repeat nothing is a loop of epsilon moves, and
+    // regcomp keeps no closure that runs into such a loop: it walks every
+    // epsilon path into it again for each node it starts from. `paths`
+    // counts the epsilon paths through the part, `loopPaths` those from
+    // its entry into a loop, and `walks` the sum of those over the part's
+    // epsilon nodes; `pathsFromNodes` is the sum over its epsilon nodes of
+    // the paths to its exit, the factor of what follows's loop paths.
+    double paths;
+    double loopPaths;
+    double walks;
+    double pathsFromNodes;
+    double anchors;
 };
+
+// Parsing as the C library does, a group at a time; deeper nesting is
+// refused without reading further.
+const int DepthLimit = 1000;
+// The largest count of an interval; a larger one does not compile.
+const long LargestCount = 32767;
+// Copies past this many nodes are not worth counting: far over budget.
+const double BuildLimit = 1e5;
+
+// What regcomp takes, measured on a desktop PC (2.6 GHz, 64-bit glibc 2.36)
+// over random patterns of up to 4023 characters (bench/pattern_cost): at
+// most this much per node, closure entry, walk into a loop and node
+// compared for each anchor copy. The 32-bit library takes 65 to 95% of the
+// memory, so the bytes stand for the console as they are; the console's
+// 200 MHz ARM920T is taken as 150 times slower.
+const double BaseBytes = 50000;
+const double BytesPerNode = 300;
+const double BytesPerClosureEntry = 12;
+const double BaseSeconds = 500e-6;
+const double SecondsPerNode = 250e-9;
+const double SecondsPerClosureEntry = 15e-9;
+const double SecondsPerWalk = 100e-9;
+const double SecondsPerAnchorCopyAndNode = 0.5e-9;
+const double ConsoleSlowdown = 150;
+// A filter may take 14 MB of the console's 64 and hold up start-up for
+// three seconds. Measured here: an alternation of 513 names in 4000
+// characters takes 4.9 MB and 3.3 ms (4.7 MB with the 32-bit library), one
+// of 1005 three-letter names 8.5 MB and 3.5 ms; 2012 one-letter names
+// would take 33 MB and are refused.
+const double MemoryBudget = 14e6;
+const double TimeBudget = 3;
 
 struct Scan {
     const unsigned char* at;
     int depth;
+    // Tree nodes made so far, every copy included, and the most the caller
+    // will accept: the copying stops there.
+    double built;
+    double buildLimit;
+    int refused;
+    int backReferences;
+    int repetitions;
+    // Anchors in copies made by repetitions: each may double the copies
+    // regcomp makes for the anchors around it.
+    double repeatedAnchors;
+    int anchorOnLoop;
 };
 
-Cost TooLarge()
+Part Empty()
 {
-    Cost cost = { SizeLimit + 1, NestingLimit + 1 };
-    return cost;
+    Part part;
+    memset(&part, 0, sizeof part);
+    part.nullable = 1;
+    part.paths = 1;
+    return part;
 }
 
-long Capped(long size) { return size > SizeLimit ? SizeLimit + 1 : size; }
-
-// Both parts one after the other, or as alternatives: their sizes add up.
-Cost Joined(Cost a, Cost b)
+Part Leaf(Scan& scan)
 {
-    Cost cost = { Capped(a.size + b.size), a.nesting > b.nesting ? a.nesting : b.nesting };
-    return cost;
+    scan.built += 1;
+    Part part;
+    memset(&part, 0, sizeof part);
+    part.nodes = 1;
+    part.entry = 1;
+    part.closures = 1;
+    part.entryClosures = 1;
+    return part;
 }
 
-Cost Alternation(Scan& scan);
+// "^", "$" and the word boundaries: nodes passed without reading, whose
+// condition regcomp copies into every node of their closure.
+Part Anchor(Scan& scan)
+{
+    Part part = Leaf(scan);
+    part.nullable = 1;
+    part.closuresByFollow = 1;
+    part.entryClosuresByFollow = 1;
+    part.anchorNodes = 1;
+    part.anchorNodesByEntry = 1;
+    part.anchorClosures = 1;
+    part.anchorClosuresByEntry = 1;
+    part.anchorClosuresByEntryClosures = 1;
+    part.paths = 1;
+    part.pathsFromNodes = 1;
+    part.anchors = 1;
+    return part;
+}
+
+double Bool(int value) { return value ? 1 : 0; }
+
+// Far past any budget, and small enough that no product of two figures
+// overflows into a value that a zero factor would turn into nonsense.
+const double Unbounded = 1e150;
+
+double Bounded(double value) { return value < Unbounded ? value : Unbounded; }
+
+Part Bounded(Part part)
+{
+    double* figures[] = { &part.nodes, &part.entry, &part.closures, &part.closuresByFollow, &part.entryClosures,
+                          &part.entryClosuresByFollow, &part.anchorNodes, &part.anchorNodesByEntry,
+                          &part.anchorClosures, &part.anchorClosuresByEntry, &part.anchorClosuresByEntryClosures,
+                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.anchors };
+    for (size_t i = 0; i < sizeof figures / sizeof figures[0]; i++)
+        *figures[i] = Bounded(*figures[i]);
+    return part;
+}
+
+Part Concatenation(const Part& a, const Part& b)
+{
+    // What follows `a` is `b` and then what follows both.
+    Part part;
+    part.nodes = a.nodes + b.nodes;
+    part.nullable = a.nullable && b.nullable;
+    part.entry = a.entry + Bool(a.nullable) * b.entry;
+    part.closures = a.closures + a.closuresByFollow * b.entry + b.closures;
+    part.closuresByFollow = a.closuresByFollow * Bool(b.nullable) + b.closuresByFollow;
+    part.entryClosures = a.entryClosures + a.entryClosuresByFollow * b.entry + Bool(a.nullable) * b.entryClosures;
+    part.entryClosuresByFollow = a.entryClosuresByFollow * Bool(b.nullable) + Bool(a.nullable) * b.entryClosuresByFollow;
+    double bEntryClosures = b.entryClosures;
+    part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * b.entry + b.anchorNodes;
+    part.anchorNodesByEntry = a.anchorNodesByEntry * Bool(b.nullable) + b.anchorNodesByEntry;
+    part.anchorClosures = a.anchorClosures + a.anchorClosuresByEntry * b.entry +
+                          a.anchorClosuresByEntryClosures * bEntryClosures + b.anchorClosures;
+    part.anchorClosuresByEntry = a.anchorClosuresByEntry * Bool(b.nullable) +
+                                 a.anchorClosuresByEntryClosures * b.entryClosuresByFollow + b.anchorClosuresByEntry;
+    part.anchorClosuresByEntryClosures =
+        a.anchorClosuresByEntryClosures * Bool(b.nullable) + b.anchorClosuresByEntryClosures;
+    part.paths = a.paths * b.paths;
+    part.loopPaths = a.loopPaths + a.paths * b.loopPaths;
+    part.walks = a.walks + a.pathsFromNodes * b.loopPaths + b.walks;
+    part.pathsFromNodes = a.pathsFromNodes * b.paths + b.pathsFromNodes;
+    part.anchors = a.anchors + b.anchors;
+    return Bounded(part);
+}
+
+// One alternative node, whose closure takes in the entries of both.
+Part Alternative(Scan& scan, const Part& a, const Part& b)
+{
+    scan.built += 1;
+    Part part;
+    part.nodes = a.nodes + b.nodes + 1;
+    part.nullable = a.nullable || b.nullable;
+    part.entry = 1 + a.entry + b.entry;
+    part.closures = part.entry + a.closures + b.closures;
+    part.closuresByFollow = Bool(part.nullable) + a.closuresByFollow + b.closuresByFollow;
+    part.entryClosures = part.entry + a.entryClosures + b.entryClosures;
+    part.entryClosuresByFollow = Bool(part.nullable) + a.entryClosuresByFollow + b.entryClosuresByFollow;
+    part.anchorNodes = a.anchorNodes + b.anchorNodes;
+    part.anchorNodesByEntry = a.anchorNodesByEntry + b.anchorNodesByEntry;
+    part.anchorClosures = a.anchorClosures + b.anchorClosures;
+    part.anchorClosuresByEntry = a.anchorClosuresByEntry + b.anchorClosuresByEntry;
+    part.anchorClosuresByEntryClosures = a.anchorClosuresByEntryClosures + b.anchorClosuresByEntryClosures;
+    part.paths = a.paths + b.paths;
+    part.loopPaths = a.loopPaths + b.loopPaths;
+    part.walks = part.loopPaths + a.walks + b.walks;
+    part.pathsFromNodes = part.paths + a.pathsFromNodes + b.pathsFromNodes;
+    part.anchors = a.anchors + b.anchors;
+    return Bounded(part);
+}
+
+// A star node: what it repeats is followed by the star's own closure, so
+// the follow of `a` is the star, `a`'s entry and what follows the star.
+Part Star(Scan& scan, const Part& a)
+{
+    scan.built += 1;
+    Part part;
+    part.nodes = a.nodes + 1;
+    part.nullable = 1;
+    part.entry = 1 + a.entry;
+    part.closures = (1 + a.closuresByFollow) * part.entry + a.closures;
+    part.closuresByFollow = 1 + a.closuresByFollow;
+    part.entryClosures = part.entry + a.entryClosures + a.entryClosuresByFollow * part.entry;
+    part.entryClosuresByFollow = 1 + a.entryClosuresByFollow;
+    double loopEntryClosures = part.entryClosures;
+    part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * part.entry;
+    part.anchorNodesByEntry = a.anchorNodesByEntry;
+    part.anchorClosures = a.anchorClosures + a.anchorClosuresByEntry * part.entry +
+                          a.anchorClosuresByEntryClosures * loopEntryClosures;
+    part.anchorClosuresByEntry = a.anchorClosuresByEntry + a.anchorClosuresByEntryClosures * part.entryClosuresByFollow;
+    part.anchorClosuresByEntryClosures = a.anchorClosuresByEntryClosures;
+    // Every epsilon path through `a` comes back to the star: a loop. An
+    // anchor on such a loop has regcomp copy closures without end in sight.
+    if (a.nullable && a.anchors > 0)
+        scan.anchorOnLoop = 1;
+    double intoLoop = a.loopPaths + a.paths;
+    part.paths = 1;
+    part.loopPaths = intoLoop;
+    part.walks = (1 + a.pathsFromNodes) * intoLoop + a.walks;
+    part.pathsFromNodes = 1 + a.pathsFromNodes;
+    part.anchors = a.anchors;
+    return Bounded(part);
+}
+
+Part Copy(Scan& scan, const Part& a)
+{
+    scan.built = Bounded(scan.built + a.nodes);
+    if (scan.built > scan.buildLimit)
+        scan.refused = 1;
+    return a;
+}
+
+// "x{min,max}" as regcomp writes it out: min copies, then for a bounded
+// interval (x(x(x)?)?)? up to max, for an open one a starred copy; "+" is
+// {1,} and "?" {0,1}. Part of the copying is left undone once the limit is
+// passed: the pattern is refused then.
+Part Repetition(Scan& scan, const Part& x, long min, long max)
+{
+    scan.repetitions++;
+    if (x.nodes == 0)
+        return x;
+    scan.repeatedAnchors += x.anchors * (max < 0 ? min + 1 : max);
+    if (min == 0 && max == 0) {
+        // Thrown away, but only once it was built.
+        Part nothing = Empty();
+        nothing.nodes = x.nodes;
+        return nothing;
+    }
+    Part whole = x;
+    for (long i = 2; i <= min && !scan.refused; i++)
+        whole = Concatenation(whole, Copy(scan, x));
+    if (min == max)
+        return whole;
+    Part tail = min > 0 ? Copy(scan, x) : x;
+    if (max < 0)
+        return min > 0 ? Concatenation(whole, Star(scan, tail)) : Star(scan, tail);
+    tail = Alternative(scan, tail, Empty());
+    for (long i = min + 2; i <= max && !scan.refused; i++)
+        tail = Alternative(scan, Concatenation(tail, Copy(scan, x)), Empty());
+    return min > 0 ? Concatenation(whole, tail) : tail;
+}
+
+Part Alternation(Scan& scan);
 
 void SkipBracket(Scan& scan)
 {
@@ -58,131 +302,175 @@ void SkipBracket(Scan& scan)
         scan.at++;
 }
 
-Cost Atom(Scan& scan)
+int IsEscapedAnchor(unsigned char c)
 {
-    Cost one = { 1, 0 };
+    return c == 'b' || c == 'B' || c == '<' || c == '>' || c == '`' || c == '\'';
+}
+
+// Whatever cannot be read as an operator is taken as a character: that
+// never costs less than what regcomp makes of it, or of its error.
+Part Atom(Scan& scan)
+{
     switch (*scan.at) {
     case '(': {
         scan.at++;
-        if (++scan.depth > DepthLimit)
-            return TooLarge();
-        Cost inside = Alternation(scan);
+        if (++scan.depth > DepthLimit) {
+            scan.refused = 1;
+            return Empty();
+        }
+        Part inside = Alternation(scan);
         scan.depth--;
         if (*scan.at == ')')
             scan.at++;
-        return Joined(inside, one);
+        return inside;
     }
     case '[':
         SkipBracket(scan);
-        return one;
+        return Leaf(scan);
+    case '^':
+    case '$':
+        scan.at++;
+        return Anchor(scan);
     case '\\':
         scan.at++;
-        if (*scan.at != '\0')
-            scan.at++;
-        return one;
+        if (*scan.at == '\0')
+            return Leaf(scan);
+        scan.at++;
+        if (scan.at[-1] >= '1' && scan.at[-1] <= '9')
+            scan.backReferences++;
+        return IsEscapedAnchor(scan.at[-1]) ? Anchor(scan) : Leaf(scan);
     default:
         scan.at++;
-        return one;
+        return Leaf(scan);
     }
 }
 
+int IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// A count of an interval; -1 for none, LargestCount + 1 for one too large.
 long ReadCount(Scan& scan)
 {
+    if (!IsDigit(*scan.at))
+        return -1;
     long count = 0;
-    while (*scan.at >= '0' && *scan.at <= '9') {
-        count = Capped(count * 10 + (*scan.at - '0'));
+    while (IsDigit(*scan.at)) {
+        count = count * 10 + (*scan.at - '0');
+        if (count > LargestCount)
+            count = LargestCount + 1;
         scan.at++;
     }
     return count;
 }
 
-// How many copies an interval "{n}", "{n,}" or "{n,m}" makes; 0 when what
-// stands there is no interval, and then nothing is consumed.
-long Interval(Scan& scan)
+// Reads "{n}", "{n,}", "{,m}" or "{n,m}"; 0 when what stands there is no
+// interval, and then nothing is consumed.
+int ReadInterval(Scan& scan, long& min, long& max)
 {
     const unsigned char* start = scan.at;
     scan.at++;
-    if (*scan.at < '0' || *scan.at > '9') {
-        scan.at = start;
-        return 0;
-    }
-    long copies = ReadCount(scan);
+    min = ReadCount(scan);
+    max = min;
     if (*scan.at == ',') {
         scan.at++;
-        if (*scan.at >= '0' && *scan.at <= '9')
-            copies = ReadCount(scan);
+        max = ReadCount(scan);
+        if (min < 0)
+            min = 0;
+    } else if (min < 0) {
+        scan.at = start;
+        return 0;
     }
     if (*scan.at != '}') {
         scan.at = start;
         return 0;
     }
     scan.at++;
-    return copies + 1;
+    return 1;
 }
 
-int IsDuplication(unsigned char c) { return c == '*' || c == '+' || c == '?' || c == '{'; }
+int IsRepetition(unsigned char c) { return c == '*' || c == '+' || c == '?' || c == '{'; }
 
-// An atom and what repeats it. Every operator adds a node; "+" copies what
-// it repeats once more and an interval as often as it counts. Two
-// repetitions in a row mean nothing in an extended expression, and the C
-// library takes them as the most expensive nesting of all: too large.
-Cost Piece(Scan& scan)
+// An atom and the repetitions after it, each repeating all before it.
+Part Piece(Scan& scan)
 {
-    Cost cost = Atom(scan);
-    int repeated = 0;
-    for (;;) {
-        unsigned char c = *scan.at;
-        if (!IsDuplication(c))
-            return cost;
-        long copies = 1;
-        if (c == '{') {
-            copies = Interval(scan);
-            if (copies == 0)
-                return cost;
-        } else {
-            scan.at++;
-            if (c == '+')
-                copies = 2;
+    Part part = Atom(scan);
+    while (!scan.refused && IsRepetition(*scan.at)) {
+        long min = 0, max = -1;
+        switch (*scan.at) {
+        case '*': scan.at++; break;
+        case '+': scan.at++; min = 1; break;
+        case '?': scan.at++; max = 1; break;
+        default:
+            if (!ReadInterval(scan, min, max))
+                return part;
+            // regcomp gives up here, and builds nothing more.
+            if (min > LargestCount || max > LargestCount || (max >= 0 && max < min)) {
+                while (*scan.at != '\0')
+                    scan.at++;
+                return part;
+            }
         }
-        if (repeated)
-            return TooLarge();
-        repeated = 1;
-        cost.size = Capped(cost.size * copies + 1);
-        cost.nesting++;
+        part = Repetition(scan, part, min, max);
     }
+    return part;
 }
 
-Cost Branch(Scan& scan)
+Part Branch(Scan& scan)
 {
-    Cost cost = { 0, 0 };
-    while (*scan.at != '\0' && *scan.at != '|' && *scan.at != ')')
-        cost = Joined(cost, Piece(scan));
-    return cost;
+    Part part = Empty();
+    while (!scan.refused && *scan.at != '\0' && *scan.at != '|' && !(*scan.at == ')' && scan.depth > 0))
+        part = Concatenation(part, Piece(scan));
+    return part;
 }
 
-Cost Alternation(Scan& scan)
+Part Alternation(Scan& scan)
 {
-    Cost cost = Branch(scan);
-    while (*scan.at == '|') {
+    Part part = Branch(scan);
+    while (!scan.refused && *scan.at == '|') {
         scan.at++;
-        cost = Joined(cost, Branch(scan));
+        part = Alternative(scan, part, Branch(scan));
     }
-    return cost;
+    return part;
 }
 
 }
 
-int PatternTooLarge(const char* pattern)
+PatternCost EstimatePatternCost(const char* pattern)
 {
     Scan scan;
     scan.at = reinterpret_cast<const unsigned char*>(pattern);
     scan.depth = 0;
-    Cost cost = { 0, 0 };
-    while (*scan.at != '\0') {
-        cost = Joined(cost, Alternation(scan));
-        // A ")" without its "(" stands for itself.
-        if (*scan.at == ')')
-            scan.at++;
-    }
-    return cost.size > SizeLimit || cost.nesting > NestingLimit;
+    scan.built = 0;
+    scan.buildLimit = BuildLimit;
+    scan.refused = 0;
+    scan.backReferences = 0;
+    scan.repetitions = 0;
+    scan.repeatedAnchors = 0;
+    scan.anchorOnLoop = 0;
+    // The end node follows everything.
+    Part whole = Concatenation(Alternation(scan), Leaf(scan));
+    PatternCost cost;
+    double anchorDoubling = scan.repeatedAnchors < 400 ? pow(2.0, scan.repeatedAnchors) - 1 : Unbounded;
+    cost.nodes = Bounded(scan.built + whole.anchorNodes + anchorDoubling);
+    cost.closures = Bounded(whole.closures + whole.anchorClosures);
+    cost.loopWalks = whole.walks;
+    cost.anchorCopies = Bounded(whole.anchorNodes + anchorDoubling);
+    cost.backReferences = scan.backReferences;
+    cost.repetitions = scan.repetitions;
+    if (scan.refused || scan.anchorOnLoop)
+        cost.nodes = cost.closures = cost.loopWalks = Unbounded;
+    cost.bytes = Bounded(BaseBytes + BytesPerNode * cost.nodes + BytesPerClosureEntry * cost.closures);
+    cost.seconds = Bounded(ConsoleSlowdown * (BaseSeconds + SecondsPerNode * cost.nodes +
+                                              SecondsPerClosureEntry * cost.closures + SecondsPerWalk * cost.loopWalks +
+                                              SecondsPerAnchorCopyAndNode * cost.anchorCopies * cost.nodes));
+    return cost;
+}
+
+int PatternTooCostly(const char* pattern)
+{
+    PatternCost cost = EstimatePatternCost(pattern);
+    // Matching a back-reference tries every way the repetitions before it
+    // could have split the text: seconds per game on long names.
+    if (cost.backReferences > 0 && cost.repetitions > 0)
+        return 1;
+    return cost.bytes > MemoryBudget || cost.seconds > TimeBudget;
 }

@@ -1,14 +1,35 @@
 // The C library's regcomp copies whatever "+" and "{n,m}" repeat, so
-// stacked repetitions make its tree grow exponentially (a pattern of a few
-// dozen characters can take gigabytes), and repetitions nested in
-// repetitions can keep it busy for minutes. This estimates both before a
-// pattern is compiled.
+// stacked repetitions make its automaton grow exponentially, and the
+// epsilon closures it computes for every node grow with the square of the
+// nullable parts nested in repetitions. This estimates both before a
+// pattern is compiled, so that only the patterns that would really cost
+// the console its memory or minutes are refused.
 #ifndef GAMESIFTER_PATTERNSIZE_H
 #define GAMESIFTER_PATTERNSIZE_H
 
-// 1 when `pattern` (an extended regular expression) would compile to more
-// than 300 atoms, nests repetitions more than two deep or puts two in a
-// row: far beyond any filter of a game list.
-int PatternTooLarge(const char* pattern);
+struct PatternCost {
+    // Automaton nodes, every copy counted.
+    double nodes;
+    // Entries of all the nodes' epsilon closures together.
+    double closures;
+    // Nodes visited again and again on epsilon paths into loops.
+    double loopWalks;
+    // Nodes copied because an anchor stands before them.
+    double anchorCopies;
+    int backReferences;
+    int repetitions;
+    // What compiling it would take the console, from the figures above.
+    double bytes;
+    double seconds;
+};
+
+// What regcomp (extended syntax, no sub-matches) would build for `pattern`.
+// Figures grow past any budget for the costliest patterns rather than
+// overflow.
+PatternCost EstimatePatternCost(const char* pattern);
+
+// 1 when compiling `pattern` or matching game texts with it would take the
+// console more memory or time than a filter may.
+int PatternTooCostly(const char* pattern);
 
 #endif

@@ -170,16 +170,16 @@ void RescanMissing()
     record.nul = '\0';
     record.spare = '\0';
 
-    if (ScreenSurface == NULL)
-        InitVideo();
-    SetTextColour(255, 255, 255, 255);
-    gfxPrimitivesSetFont(Font7x13Bold, 7, 13);
-
+    // Before any rom is probed or anything drawn.
     ReplacementFile output;
     if (!BeginReplacement(output, MissingFilePath)) {
         MessageBox("Unable to open gamesifter-missing.cfg for writing");
         return;
     }
+    if (ScreenSurface == NULL)
+        InitVideo();
+    SetTextColour(255, 255, 255, 255);
+    gfxPrimitivesSetFont(Font7x13Bold, 7, 13);
     char path[512];
     for (int i = 0; i < GameCatalogue.count; i++) {
         const char* name = GameCatalogue.entries[i].shortName;

@@ -1,16 +1,93 @@
 #include "data/replacefile.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+namespace {
+
+// As many links as the system itself follows before it gives up.
+const int LinkLimit = 40;
+
+// The file `path` stands for once every symbolic link is followed; a link
+// to nowhere stands for the file it would make. 0 when a link cannot be read
+// or the name does not fit.
+int FollowLinks(const char* path, char* target, size_t size)
+{
+    int length = snprintf(target, size, "%s", path);
+    if (length < 0 || (size_t)length >= size)
+        return 0;
+    for (int hops = 0; hops < LinkLimit; hops++) {
+        struct stat status;
+        if (lstat(target, &status) != 0 || !S_ISLNK(status.st_mode))
+            return 1;
+        char link[512];
+        ssize_t read = readlink(target, link, sizeof link - 1);
+        if (read < 0 || (size_t)read >= sizeof link - 1)
+            return 0;
+        link[read] = '\0';
+        if (link[0] == '/') {
+            length = snprintf(target, size, "%s", link);
+        } else {
+            // Relative to the folder of the link.
+            char* slash = strrchr(target, '/');
+            char folder[512];
+            snprintf(folder, sizeof folder, "%.*s", slash != NULL ? (int)(slash - target + 1) : 0, target);
+            length = snprintf(target, size, "%s%s", folder, link);
+        }
+        if (length < 0 || (size_t)length >= size)
+            return 0;
+    }
+    return 0;
+}
+
+// The mode a file made by fopen would get.
+mode_t NewFileMode()
+{
+    mode_t mask = umask(022);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}
 
 int BeginReplacement(ReplacementFile& replacement, const char* path)
 {
-    snprintf(replacement.path, sizeof replacement.path, "%s", path);
-    snprintf(replacement.temporaryPath, sizeof replacement.temporaryPath, "%s.tmp", replacement.path);
+    replacement.file = NULL;
     replacement.failed = 0;
-    replacement.file = fopen(replacement.temporaryPath, "wb");
-    return replacement.file != NULL;
+    replacement.temporaryPath[0] = '\0';
+    if (!FollowLinks(path, replacement.path, sizeof replacement.path))
+        return 0;
+    // Refused exactly where opening the file for writing would have been.
+    struct stat status;
+    mode_t mode = NewFileMode();
+    int exists = stat(replacement.path, &status) == 0;
+    if (exists) {
+        if (S_ISDIR(status.st_mode) || access(replacement.path, W_OK) != 0)
+            return 0;
+        mode = status.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return 0;
+    }
+    snprintf(replacement.temporaryPath, sizeof replacement.temporaryPath, "%s.XXXXXX", replacement.path);
+    int descriptor = mkstemp(replacement.temporaryPath);
+    if (descriptor < 0)
+        return 0;
+    // The owner can only be kept by root; the mode always.
+    if (exists && fchown(descriptor, status.st_uid, status.st_gid) != 0) {
+        // Another user's file, writable by us: it becomes ours.
+    }
+    replacement.file = fchmod(descriptor, mode) == 0 ? fdopen(descriptor, "wb") : NULL;
+    if (replacement.file == NULL) {
+        close(descriptor);
+        remove(replacement.temporaryPath);
+        return 0;
+    }
+    return 1;
 }
 
 void WriteReplacement(ReplacementFile& replacement, const void* data, size_t size)

@@ -1,6 +1,8 @@
 // Rewriting a file without ever losing its only copy: the new content goes
 // to a temporary file beside it, which replaces the old one only once every
-// byte of it is known to be on the card.
+// byte of it is known to be on the card. What writing the file in place
+// promised still holds: a symbolic link is followed and stays, the file's
+// mode is kept, and a file this user may not write is refused.
 #ifndef GAMESIFTER_REPLACEFILE_H
 #define GAMESIFTER_REPLACEFILE_H
 
@@ -8,6 +10,7 @@
 #include <stdio.h>
 
 struct ReplacementFile {
+    // The file replaced: the target, when the path named a link.
     char path[512];
     char temporaryPath[520];
     FILE* file;
@@ -15,7 +18,9 @@ struct ReplacementFile {
     int failed;
 };
 
-// Opens the temporary file for `path`; 0 when it cannot be made.
+// Opens a temporary file of a name of its own beside the file `path`
+// stands for; 0, with nothing made, when that file could not be written in
+// place (a folder, or no permission) or its folder takes no new file.
 int BeginReplacement(ReplacementFile& replacement, const char* path);
 
 void WriteReplacement(ReplacementFile& replacement, const void* data, size_t size);

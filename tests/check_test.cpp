@@ -137,10 +137,10 @@ const MainFileCase MainFileCases[] = {
       "cfg/gamesifter.cfg:41:14: warning: group \"Old tests\" has no filters: its list is empty\n"
       "0 message boxes, 0 fatal stops, 1 warning.\n",
       1 },
-    { "PatternTooCostly", "REGEXP      \"^$\"", "REGEXP      \"A+*\"",
-      "cfg/gamesifter.cfg:23:42: warning: the pattern \"A+*\" is refused as too costly for the console: compiling "
+    { "PatternTooCostly", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){255}\"",
+      "cfg/gamesifter.cfg:23:42: warning: the pattern \"^(A{255}){255}\" is refused as too costly for the console: compiling "
       "it would take more memory or time than the console has\n"
-      "cfg/gamesifter.cfg:23:42: Invalid regexp A+* buffer\n"
+      "cfg/gamesifter.cfg:23:42: Invalid regexp ^(A{255}){255} buffer\n"
       "cfg/gamesifter.cfg:23:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the catalogue\n"
       "1 message box, 0 fatal stops, 2 warnings.\n",
       2 },
@@ -482,7 +482,7 @@ TEST_F(CardCheck, OneOfEachProblem)
     Edit("cfg/gamesifter.cfg", "fast     \"./romrunner-fast.gpe\"", "fast     \"./emu/fast.gpe\"");
     Edit("cfg/gamesifter.cfg", "eelbrawl \"./romrunner-fast.gpe\"",
          "eelbrawl \"./emu/eel.gpe\"\n    pacman \"./romrunner.gpe\"");
-    Edit("cfg/gamesifter.cfg", "REGEXP      \"^$\"", "REGEXP      \"A+*\"");
+    Edit("cfg/gamesifter.cfg", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){255}\"");
     Edit("cfg/gamesifter.cfg", "GENRE     EQUALS      MAZE", "GENRE     EQUALS      MAZES");
     Edit("cfg/gamesifter.cfg", "Filter-Group \"By maker\" {",
          "Filter-Group \"Nothing yet\" {\n}\nFilter-Group \"By maker\" {");
@@ -507,9 +507,9 @@ TEST_F(CardCheck, OneOfEachProblem)
               "cfg/gamesifter.cfg:17:5: warning: optimized driver of \"eelbrawl\" runs \"./emu/eel.gpe\", which is "
               "not an executable file on the card\n"
               "cfg/gamesifter.cfg:18:5: warning: optimized driver for \"pacman\", which is not in the catalogue\n"
-              "cfg/gamesifter.cfg:24:42: warning: the pattern \"A+*\" is refused as too costly for the console: "
+              "cfg/gamesifter.cfg:24:42: warning: the pattern \"^(A{255}){255}\" is refused as too costly for the console: "
               "compiling it would take more memory or time than the console has\n"
-              "cfg/gamesifter.cfg:24:42: Invalid regexp A+* buffer\n"
+              "cfg/gamesifter.cfg:24:42: Invalid regexp ^(A{255}){255} buffer\n"
               "cfg/gamesifter.cfg:24:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the "
               "catalogue\n"
               "cfg/gamesifter.cfg:32:5: warning: filter \"Mazes\" of group \"By genre\" matches no game of the "

@@ -5,7 +5,13 @@
 #include "config/scanner.h"
 #include "data/catalogue.h"
 #include "data/nameindex.h"
+#include "platform/test_platform.h"
 #include "support/harness.h"
+#include "support/plainuser.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -16,7 +22,19 @@
 namespace {
 
 const char FavoritesPath[] = "cfg/gamesifter-favorites.cfg";
+// The name the temporary file once had, fixed.
 const char TemporaryPath[] = "cfg/gamesifter-favorites.cfg.tmp";
+
+// What is in cfg/ besides the favorites and the catalogue: a failed save
+// leaves nothing.
+std::vector<std::string> OtherFiles()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("cfg"))
+        if (entry.path().filename() != "gamesifter-favorites.cfg" && entry.path().filename() != "gamesifter-drivers.cfg")
+            names.push_back(entry.path().filename().string());
+    return names;
+}
 
 class FavoritesTest : public CardTest {
 protected:
@@ -135,7 +153,7 @@ TEST_F(FavoritesTest, SaveWritesFavoritesInCatalogueOrderWithCrLf)
     Parse();
     SaveFavorites();
     EXPECT_EQ(ReadFile(FavoritesPath), "pacman\r\nmspacman\r\n");
-    EXPECT_FALSE(FileExists(TemporaryPath));
+    EXPECT_TRUE(OtherFiles().empty());
 
     for (int i = 0; i < GameCatalogue.count; i++)
         GameCatalogue.entries[i].favorite = 0;
@@ -144,49 +162,128 @@ TEST_F(FavoritesTest, SaveWritesFavoritesInCatalogueOrderWithCrLf)
     EXPECT_EQ(ReadFile(FavoritesPath), "");
 }
 
-// Root bypasses permissions, so each failure is made by what stands in
-// the way: a directory where the temporary file goes, a temporary file that
-// leads to a full device, or a directory in place of the file itself.
-TEST_F(FavoritesTest, FailedSaveKeepsTheOldFileAndShowsTheMessage)
+std::string SaveShowing()
 {
-    struct Sabotage {
-        const char* name;
-        std::function<void()> make;
-        std::function<void()> undo;
-    } sabotages[] = {
-        { "temporary path is a directory", [] { std::filesystem::create_directory(TemporaryPath); },
-          [] { std::filesystem::remove(TemporaryPath); } },
-        { "writes fail", [] { ASSERT_EQ(symlink("/dev/full", TemporaryPath), 0); },
-          [] { EXPECT_FALSE(std::filesystem::is_symlink(TemporaryPath)); } },
-    };
-    ReadCatalogueOf({ "pacman", "galaga" });
-    for (const Sabotage& sabotage : sabotages) {
-        WriteFile(FavoritesPath, "galaga\n# kept as it was\n");
-        sabotage.make();
-        GameCatalogue.entries[0].favorite = 1;
-        PressLater(100);
-        ConsoleCapture console;
-        console.Start();
-        SaveFavorites();
-        EXPECT_EQ(console.Stop(), "Pause: Unable to write favorites file\n") << sabotage.name;
-        EXPECT_EQ(ReadFile(FavoritesPath), "galaga\n# kept as it was\n") << sabotage.name;
-        EXPECT_EQ(GameCatalogue.entries[0].favorite, 1);
-        sabotage.undo();
-    }
+    TestSetAutoDismiss(1);
+    ConsoleCapture console;
+    console.Start();
+    SaveFavorites();
+    return console.Stop();
 }
 
-TEST_F(FavoritesTest, FailedRenameLeavesNoTemporaryFile)
+// Root writes anywhere, so these failures are made by what stands in the
+// way; refusals by permission are tried as a plain user below.
+TEST_F(FavoritesTest, FailedSaveKeepsTheOldFileAndShowsTheMessage)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; i++)
+        names.push_back("game" + std::to_string(i));
+    ReadCatalogueOf(names);
+    WriteFile(FavoritesPath, "galaga\n# kept as it was\n");
+    for (int i = 0; i < GameCatalogue.count; i++)
+        GameCatalogue.entries[i].favorite = 1;
+
+    // A full card: no file may grow past 200 bytes (the console's line fits).
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved, small = { 200, 200 };
+    getrlimit(RLIMIT_FSIZE, &saved);
+    small.rlim_max = saved.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string console = SaveShowing();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(console, "Pause: Unable to write favorites file\n");
+    EXPECT_EQ(ReadFile(FavoritesPath), "galaga\n# kept as it was\n");
+    EXPECT_TRUE(OtherFiles().empty());
+    EXPECT_EQ(GameCatalogue.entries[0].favorite, 1);
+}
+
+TEST_F(FavoritesTest, FolderInPlaceOfTheFileIsRefusedAndKept)
 {
     ReadCatalogueOf({ "pacman" });
     std::filesystem::create_directories(std::string(FavoritesPath) + "/inside");
     GameCatalogue.entries[0].favorite = 1;
-    PressLater(100);
-    ConsoleCapture console;
-    console.Start();
-    SaveFavorites();
-    EXPECT_EQ(console.Stop(), "Pause: Unable to write favorites file\n");
-    EXPECT_FALSE(FileExists(TemporaryPath));
+    EXPECT_EQ(SaveShowing(), "Pause: Unable to write favorites file\n");
     EXPECT_TRUE(FileExists(std::string(FavoritesPath) + "/inside"));
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
+// A file or folder left under any name beside it never blocks a save.
+TEST_F(FavoritesTest, StrayFilesBesideTheFileDoNotMatter)
+{
+    ReadCatalogueOf({ "pacman" });
+    std::filesystem::create_directory(TemporaryPath);
+    WriteFile("cfg/gamesifter-favorites.cfg.XXXXXX", "stray");
+    GameCatalogue.entries[0].favorite = 1;
+    EXPECT_EQ(SaveShowing(), "");
+    EXPECT_EQ(ReadFile(FavoritesPath), "pacman\r\n");
+    EXPECT_EQ(ReadFile("cfg/gamesifter-favorites.cfg.XXXXXX"), "stray");
+    EXPECT_EQ(OtherFiles().size(), 2u);
+}
+
+// Favorites shared by two cards through a link: the shared file changes,
+// the link stays, nothing is left in either folder.
+TEST_F(FavoritesTest, LinkedFileIsUpdatedAndTheLinkStays)
+{
+    ReadCatalogueOf({ "pacman", "galaga" });
+    std::filesystem::create_directories("shared");
+    WriteFile("shared/favorites.cfg", "galaga\n");
+    std::filesystem::create_symlink("../shared/favorites.cfg", FavoritesPath);
+    Parse();
+    GameCatalogue.entries[0].favorite = 1;
+    EXPECT_EQ(SaveShowing(), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(FavoritesPath));
+    EXPECT_EQ(ReadFile("shared/favorites.cfg"), "pacman\r\ngalaga\r\n");
+    EXPECT_TRUE(OtherFiles().empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("shared"), {}), 1);
+}
+
+TEST_F(FavoritesTest, FileKeepsItsMode)
+{
+    ReadCatalogueOf({ "pacman" });
+    GameCatalogue.entries[0].favorite = 1;
+    for (mode_t mode : { 0600, 0640, 0664 }) {
+        WriteFile(FavoritesPath, "");
+        ASSERT_EQ(chmod(FavoritesPath, mode), 0);
+        EXPECT_EQ(SaveShowing(), "");
+        struct stat status;
+        ASSERT_EQ(stat(FavoritesPath, &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        EXPECT_EQ(ReadFile(FavoritesPath), "pacman\r\n");
+    }
+}
+
+// As a plain user: a read-only file is refused as writing it in place
+// was; so is a writable file in a folder that takes no new file, since
+// rewriting it in place could leave half a file.
+TEST_F(FavoritesTest, FileThisUserMayNotReplaceIsRefusedAndKept)
+{
+    std::string skip = PlainUserSkipReason();
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    ReadCatalogueOf({ "pacman" });
+    GameCatalogue.entries[0].favorite = 1;
+    struct Row {
+        const char* name;
+        mode_t file, folder;
+    } rows[] = {
+        { "read-only file", 0444, 0777 },
+        { "read-only folder, writable file", 0666, 0555 },
+    };
+    for (const Row& row : rows) {
+        WriteFile(FavoritesPath, "galaga\n");
+        ASSERT_EQ(chmod(FavoritesPath, row.file), 0);
+        ASSERT_EQ(chmod("cfg", row.folder), 0);
+        std::string failure = RunAsPlainUser([&] {
+            EXPECT_EQ(SaveShowing(), "Pause: Unable to write favorites file\n") << row.name;
+            EXPECT_EQ(ReadFile(FavoritesPath), "galaga\n") << row.name;
+            EXPECT_TRUE(OtherFiles().empty()) << row.name;
+        });
+        chmod("cfg", 0777);
+        EXPECT_EQ(failure, "") << row.name;
+        struct stat status;
+        ASSERT_EQ(stat(FavoritesPath, &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, row.file) << row.name;
+    }
 }
 
 }

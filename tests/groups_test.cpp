@@ -305,16 +305,34 @@ TEST_F(GroupTest, IncludePatternThatDoesNotCompileMatchesNothing)
     EXPECT_EQ(filter.values[1].pattern, nullptr);
 }
 
-TEST_F(GroupTest, PatternTooLargeToCompileCountsAsNotCompiling)
+TEST_F(GroupTest, CostlyPatternIsRefusedWithTheMessageOfABadOne)
 {
     // Each "+" doubles what the C library builds for the pattern.
     const Filter& filter = OneFilter(" \"Huge\" DESC REGEXP \"A++++++++++++++++++++++++++++++\" EXCLUDE \"B++++++++++++++++++++++++++++++\"");
-    EXPECT_EQ(out, "Pause: Invalid regexp A++++++++++++++++++++++++++++++ buffer\n"
+    EXPECT_EQ(out, "Pattern A++++++++++++++++++++++++++++++ refused as too costly to compile or match on this console\n"
+                   "Pause: Invalid regexp A++++++++++++++++++++++++++++++ buffer\n"
+                   "Pattern B++++++++++++++++++++++++++++++ refused as too costly to compile or match on this console\n"
                    "Pause: Invalid EXCLUDE regexp B++++++++++++++++++++++++++++++ buffer\n"
                    "Group G groups 1\n\n");
     ASSERT_NE(filter.values[0].pattern, nullptr);
     EXPECT_FALSE(Matches(filter.values[0].pattern, "AAAA"));
     EXPECT_EQ(filter.values[1].pattern, nullptr);
+}
+
+// A long list of favourite titles, as include and as exclusion.
+TEST_F(GroupTest, LongAlternationsOfNamesAreKept)
+{
+    std::string names = "^(PACMAN";
+    for (int i = 0; names.size() < 3990; i++)
+        names += "|GAME" + std::to_string(i);
+    names += ")$";
+    const Filter& filter = OneFilter(" \"Mine\" GAME REGEXP \"" + names + "\" EXCLUDE \"" + names + "\"");
+    EXPECT_EQ(out, "Group G groups 1\n\n");
+    EXPECT_TRUE(Matches(filter.values[0].pattern, "PACMAN"));
+    EXPECT_TRUE(Matches(filter.values[0].pattern, "GAME400"));
+    EXPECT_FALSE(Matches(filter.values[0].pattern, "GALAGA"));
+    ASSERT_NE(filter.values[1].pattern, nullptr);
+    EXPECT_TRUE(Matches(filter.values[1].pattern, "GAME1"));
 }
 
 TEST_F(GroupTest, ExcludeClauseMayStandOnTheNextLineOrBeSpelledAsADescription)

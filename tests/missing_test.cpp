@@ -10,6 +10,11 @@
 #include "gfx/text.h"
 #include "platform/test_platform.h"
 #include "support/harness.h"
+#include "support/plainuser.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <SDL_gfxPrimitives.h>
 #include <unistd.h>
@@ -22,7 +27,6 @@
 namespace {
 
 const char MissingPath[] = "cfg/gamesifter-missing.cfg";
-const char TemporaryPath[] = "cfg/gamesifter-missing.cfg.tmp";
 
 // The record a rescan writes for a name of up to 11 characters.
 std::string Record(const std::string& name)
@@ -62,7 +66,8 @@ TEST_F(MissingTest, RescanProbesArchiveThenBareName)
                         "Searching for ./roms/absent (no)\n"
                         "Searching for ./roms/gone (no)\n");
     EXPECT_EQ(ReadFile(MissingPath), Record("absent") + Record("gone"));
-    EXPECT_FALSE(FileExists(TemporaryPath));
+    // Nothing beside the catalogue and the list.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("cfg"), {}), 2);
 }
 
 TEST_F(MissingTest, EmptyCatalogueWritesEmptyFile)
@@ -96,30 +101,72 @@ TEST_F(MissingTest, RescanChangesOnlyTheFileNotTheLoadedList)
     EXPECT_EQ(IsMissing("two"), 0);
 }
 
-// Root writes anywhere, so the failures are made by what stands in the way.
-TEST_F(MissingTest, UnwritableFileIsKeptAndNothingIsTested)
+// A file that cannot be replaced is found out before any rom is probed.
+TEST_F(MissingTest, FolderInPlaceOfTheFileGivesTheMessageAtOnce)
 {
     ReadCatalogueOf({ "one", "two" });
+    std::filesystem::create_directories(std::string(MissingPath) + "/inside");
+    TestSetAutoDismiss(1);
+    EXPECT_EQ(Rescan(), "Pause: Unable to open gamesifter-missing.cfg for writing\n");
+    EXPECT_TRUE(FileExists(std::string(MissingPath) + "/inside"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("cfg"), {}), 2);
+}
+
+TEST_F(MissingTest, ReadOnlyFileGivesTheMessageAtOnceAndIsKept)
+{
+    std::string skip = PlainUserSkipReason();
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    ReadCatalogueOf({ "one", "two" });
     WriteFile(MissingPath, Record("old"));
-    std::filesystem::create_directory(TemporaryPath);
-    PressLater(100);
-    std::string console = Rescan();
-    EXPECT_EQ(console, "Pause: Unable to open gamesifter-missing.cfg for writing\n");
-    EXPECT_EQ(ReadFile(MissingPath), Record("old"));
+    ASSERT_EQ(chmod(MissingPath, 0444), 0);
+    ASSERT_EQ(chmod("cfg", 0777), 0);
+    EXPECT_EQ(RunAsPlainUser([&] {
+        TestSetAutoDismiss(1);
+        EXPECT_EQ(Rescan(), "Pause: Unable to open gamesifter-missing.cfg for writing\n");
+        EXPECT_EQ(ReadFile(MissingPath), Record("old"));
+    }), "");
+}
+
+TEST_F(MissingTest, LinkedFileIsRewrittenAndTheLinkStays)
+{
+    ReadCatalogueOf({ "one" });
+    std::filesystem::create_directories("shared");
+    WriteFile("shared/missing.cfg", Record("old"));
+    ASSERT_EQ(chmod("shared/missing.cfg", 0600), 0);
+    std::filesystem::create_symlink("../shared/missing.cfg", MissingPath);
+    Rescan();
+    EXPECT_TRUE(std::filesystem::is_symlink(MissingPath));
+    EXPECT_EQ(ReadFile("shared/missing.cfg"), Record("one"));
+    struct stat status;
+    ASSERT_EQ(stat("shared/missing.cfg", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
 TEST_F(MissingTest, FailedWritesKeepTheOldFile)
 {
-    ReadCatalogueOf({ "one", "two" });
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; i++)
+        names.push_back("game" + std::to_string(i));
+    ReadCatalogueOf(names);
     WriteFile(MissingPath, Record("old"));
-    ASSERT_EQ(symlink("/dev/full", TemporaryPath), 0);
-    PressLater(100);
-    std::string console = Rescan();
-    EXPECT_EQ(console, "Searching for ./roms/one (no)\n"
-                       "Searching for ./roms/two (no)\n"
-                       "Pause: Unable to open gamesifter-missing.cfg for writing\n");
+    // A full card: no file may grow past 200 bytes.
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved, small;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    small.rlim_cur = 200;
+    small.rlim_max = saved.rlim_max;
+    TestSetAutoDismiss(1);
+    ConsoleCapture console;
+    console.Start();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    RescanMissing();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::vector<std::string> lines = Lines(console.Stop());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Pause: Unable to open gamesifter-missing.cfg for writing");
     EXPECT_EQ(ReadFile(MissingPath), Record("old"));
-    EXPECT_FALSE(std::filesystem::is_symlink(TemporaryPath));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("cfg"), {}), 2);
 }
 
 // What the band holds once `text` is drawn over black at (100, y).
@@ -231,7 +278,7 @@ TEST_F(MissingTest, FileThatCanBeNeitherMadeNorReadShowsBothMessages)
 {
     ConfigSettings.FilterMissingGames = 1;
     ReadCatalogueOf({ "one" });
-    std::filesystem::create_directory(TemporaryPath);
+    std::filesystem::create_directory(MissingPath);
     TestSetAutoDismiss(1);
     EXPECT_EQ(Load(), "Pause: Unable to open gamesifter-missing.cfg for writing\n"
                       "Pause: uanble to read or create gamesifter-missing.cfg\n");

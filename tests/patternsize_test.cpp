@@ -1,38 +1,114 @@
-// Patterns whose compiled form would not fit the console's memory or time
-// are told apart from the patterns users write.
+// The guard against patterns that would take the console minutes or more
+// memory than it has to compile or match: the patterns users write pass,
+// whatever their length, and match as the C library says; the costly ones
+// the fuzzer found stay refused.
 #include <gtest/gtest.h>
 
 #include "config/patternsize.h"
 
+#include <regex.h>
+
 #include <string>
+#include <vector>
 
 namespace {
 
-TEST(PatternSize, PatternsOfAGameListAreFine)
+std::string Names(size_t characters)
 {
-    for (const char* pattern : {"", ".*", "^$", " II", "^(PAC|MS\\.)?MAN", "[0-9]{4}", "^19[89][0-9]$", ".{0,200}",
-                                "(AB){1,3}C+", "[]A]+", "[[:ALPHA:]]+ [^)]*", "( [0-9]+)?", "((A|B)+ )*", "(A|B|C)+D?E*", "X^",
-                                "{", "A{", "A{1", "A{X}", ")(", "\\(+"})
-        EXPECT_FALSE(PatternTooLarge(pattern)) << pattern;
+    const char* stems[] = {"PACMAN", "MSPACMAN", "GALAGA", "DKONG", "SF2", "KOF98", "MSLUG", "COMMANDO", "1942", "XMEN"};
+    std::string names = "^(";
+    for (int i = 0; names.size() < characters - 12; i++)
+        names += std::string(i ? "|" : "") + stems[i % 10] + std::to_string(i);
+    return names + ")$";
 }
 
-TEST(PatternSize, StackedRepetitionsAreTooLarge)
-{
-    // Repetitions in a row, or nested three deep, take the C library
-    // minutes to compile however short the pattern.
-    for (const char* pattern : {"A{2}{3}", "A??+", "A**", "A+?", "(A)?{2}", "((A?|B*){0,9}){3,}", "(((A)*)*)*"})
-        EXPECT_TRUE(PatternTooLarge(pattern)) << pattern;
+struct MatchCase {
+    std::string pattern;
+    std::vector<std::string> matching, other;
+};
 
+TEST(PatternSize, PatternsUsersWriteAreAcceptedAndMatch)
+{
+    std::string favourites =
+        "^(PACMAN|MSPACMAN|GALAGA|GALAXIAN|DKONG|DKONGJR|FROGGER|CENTIPED|MILLIPED|DIGDUG|QIX|JOUST|ROBOTRON|"
+        "DEFENDER|STARGATE|TEMPEST|ASTEROID|BZONE|MPATROL|1942|1943|GHOSTS|GNG|COMMANDO|XEVIOUS|BOMBJACK|GYRUSS|"
+        "TIMEPLT|SCRAMBLE|AMIDAR|PENGO|MRDO|BURGERT|ELEVATOR|TAPPER|PAPERBOY|RAMPAGE|GAUNTLET|MARBLE|RTYPE|"
+        "SF2|KOF98|MSLUG|BUBLBOBL|ARKANOID|QBERT|COMMANDO)$";
+    ASSERT_EQ(favourites.size(), 351u);
+    MatchCase cases[] = {
+        {favourites, {"PACMAN", "COMMANDO", "KOF98"}, {"PACMAN2", "MS PACMAN", ""}},
+        {std::string(301, 'A'), {std::string(301, 'A'), "B" + std::string(301, 'A')}, {std::string(300, 'A')}},
+        {"^(([A-Z]+ )?[0-9]+)*$", {"", "1942", "NO 1AB 3"}, {"STREET FIGHTER", "1942 "}},
+        {Names(4000), {"PACMAN0", "XMEN9", "GALAGA12"}, {"PACMAN", "SF25", "XMEN9 "}},
+        {".{0,200}", {"", "PAC-MAN", std::string(500, 'X')}, {}},
+        {"^(THE )?(SUPER )?MARIO( BROS)?", {"SUPER MARIO BROS", "THE MARIO", "MARIO"}, {"THE SUPER LUIGI", "A MARIO"}},
+        {"((A|B)+ )*", {"", "AB BA ", "C"}, {}},
+        {"^((A|B)+ )*$", {"", "AB BA "}, {"AB BA", "C "}},
+        {".*[A-Z]+.*[0-9]+$", {"KOF 98", "X1"}, {"1942", "STREET FIGHTER II"}},
+        {"^(PAC|MS\\.)?MAN", {"PACMAN", "MS.MAN", "MAN"}, {"MSXMAN"}},
+        {"^19[89][0-9]$", {"1984", "1999"}, {"1979", "19845"}},
+        {"\\<II\\>", {"STREET FIGHTER II"}, {"IIX"}},
+        {"^$", {""}, {" "}},
+    };
+    for (const MatchCase& c : cases) {
+        std::string shown = c.pattern.substr(0, 60);
+        ASSERT_FALSE(PatternTooCostly(c.pattern.c_str())) << shown;
+        regex_t compiled;
+        ASSERT_EQ(regcomp(&compiled, c.pattern.c_str(), REG_EXTENDED | REG_NOSUB), 0) << shown;
+        for (const std::string& text : c.matching)
+            EXPECT_EQ(regexec(&compiled, text.c_str(), 0, nullptr, 0), 0) << shown << " on " << text;
+        for (const std::string& text : c.other)
+            EXPECT_EQ(regexec(&compiled, text.c_str(), 0, nullptr, 0), REG_NOMATCH) << shown << " on " << text;
+        regfree(&compiled);
+    }
+}
+
+// Literals, classes, anchors, ".", alternation and groups with repetitions
+// that are not nested pass at any length the token allows.
+TEST(PatternSize, UnnestedPatternsPassAtTheTokensLength)
+{
+    auto repeated = [](const std::string& unit) {
+        std::string text;
+        while (text.size() + unit.size() <= 4023)
+            text += unit;
+        return text;
+    };
+    for (const char* unit : {"A", "[A-Z]+", ".*X", "(THE )?MARIO ", "A*B", " II|", "(PAC|MS)MAN|"})
+        EXPECT_FALSE(PatternTooCostly(repeated(unit).c_str())) << unit;
     std::string nested;
-    for (int i = 0; i < 150; i++)
+    for (int i = 0; i < 900; i++)
         nested = "(" + nested + "A)";
+    EXPECT_FALSE(PatternTooCostly(nested.c_str()));
+}
+
+TEST(PatternSize, CostlyPatternsAreRefused)
+{
     std::string pluses = std::string(40, '\xff') + std::string(30, '+');
     std::string groupedPluses = "A";
     for (int i = 0; i < 20; i++)
         groupedPluses = "(" + groupedPluses + ")+";
-    for (const std::string& pattern : {pluses, groupedPluses, std::string("((A{100}){100}){100}"),
-                                       std::string("A{30000}"), std::string("((A*)*){4000}"), std::string("(A?){0,1500}"), nested, std::string("[[:A:]]{99}{99}{99}")})
-        EXPECT_TRUE(PatternTooLarge(pattern.c_str())) << pattern;
+    std::string deep;
+    for (int i = 0; i < 1500; i++)
+        deep = "(" + deep + "A)";
+    // Minutes of epsilon closures, gigabytes of copies, or back-references
+    // that make every match a search.
+    for (const std::string& pattern :
+         {std::string("((A?|B*){0,9}){3,}"), std::string("((A?|B*){0,5}){3,}"), std::string("(A?){0,1500}"),
+          std::string(".{0,4000}"), std::string("((A{100}){100}){100}"), std::string("(A{30000}){3}"),
+          std::string("((A*)*){4000}"), std::string("(((.?){0,9}){0,9}){0,9}"), pluses, groupedPluses, deep,
+          std::string("(A|B)*\\1"), std::string("^(A+)+\\1$"), std::string(4000, '^'),
+          std::string("(([A-Z]{3,}|A*)^1?|[A-Z]*\\b\\b)+*"), std::string("(\\b){0,15}[A-Z]"),
+          // The fuzzer's, kept in its corpus too.
+          std::string(18, '\xff') + std::string(112, '?') + "++++", std::string(61, '\xff') + std::string(35, '+')})
+        EXPECT_TRUE(PatternTooCostly(pattern.c_str())) << pattern.substr(0, 60);
+}
+
+// What regcomp refuses is not called costly: it does not build the rest.
+TEST(PatternSize, SyntaxErrorsAreLeftToTheLibrary)
+{
+    for (const char* pattern : {"{", "A{", "A{1", "A{X}", "A{3,2}", "A{32768}", "A{99999}{99999}", ")(", "\\(+",
+                                "[", "(A)\\1"})
+        EXPECT_FALSE(PatternTooCostly(pattern)) << pattern;
 }
 
 }
