@@ -1,6 +1,6 @@
 #include "check/output.h"
 
-#include "check/grow.h"
+#include "data/grow.h"
 #include "config/readingplace.h"
 #include "data/copytext.h"
 

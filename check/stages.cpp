@@ -1,6 +1,6 @@
 #include "check/stages.h"
 
-#include "check/grow.h"
+#include "data/grow.h"
 #include "config/readingplace.h"
 #include "config/settings.h"
 #include "data/favorites.h"

@@ -7,6 +7,8 @@
 #include "platform/platform.h"
 #include "platform/test_platform.h"
 
+#include "data/grow.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -56,14 +58,7 @@ struct DummyVideoByDefault {
 template <typename Item>
 void InsertInTimeOrder(Item*& items, int& count, int& capacity, int next, const Item& item)
 {
-    if (count == capacity) {
-        Item* grown = new Item[capacity + 10];
-        for (int i = 0; i < count; i++)
-            grown[i] = items[i];
-        delete[] items;
-        items = grown;
-        capacity += 10;
-    }
+    MakeRoom(items, count, capacity);
     int at = count;
     while (at > next && items[at - 1].time > item.time) {
         items[at] = items[at - 1];

@@ -1,6 +1,6 @@
-// Arrays of the checker's records grow by 10 records at a time.
-#ifndef GAMESIFTER_CHECK_GROW_H
-#define GAMESIFTER_CHECK_GROW_H
+// Arrays of records grow by 10 records at a time: new array, copy, release.
+#ifndef GAMESIFTER_GROW_H
+#define GAMESIFTER_GROW_H
 
 // Makes room for one more record after the `count` in use.
 template <class Record>
