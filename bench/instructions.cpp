@@ -8,8 +8,8 @@
 //       build) and this program's own stage runner on it under callgrind,
 //       prints the table; status 1 when a budget is not met. --keep leaves
 //       the folder and its profiles for callgrind_annotate. The short form
-//       (the test command's) leaves out the favorites' growth runs and
-//       fails only when nothing could be measured.
+//       (the test command's) leaves out the favorites' growth runs; it
+//       fails on a budget all the same, since its counts repeat exactly.
 //   gamesifter_instructions --stages CARD
 //       the stage runner: the in-process stages and their floors on CARD.
 #include "bench/callgrind_profile.h"
@@ -332,7 +332,7 @@ int Measure(const std::string& program, bool shortForm, bool keep)
         printf("\nProfiles kept in %s (program.out.1 the start-up, .2 the move, .3 the step)\n", work.c_str());
     else
         fs::remove_all(work);
-    return OverBudget && !shortForm ? 1 : 0;
+    return OverBudget ? 1 : 0;
 }
 
 }
