@@ -1,6 +1,7 @@
 // Whether each game of the catalogue is missing, remembered per game: an
-// apply asks it for every game, and neither the catalogue nor the missing
-// list changes between two reads of them.
+// apply asks it for every game, and the short names and the missing list
+// stay as read until the next read or load (a text is replaced by another,
+// never written over).
 #ifndef GAMESIFTER_MISSINGMARKS_H
 #define GAMESIFTER_MISSINGMARKS_H
 

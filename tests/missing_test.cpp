@@ -356,6 +356,7 @@ TEST_F(MissingTest, GameMarksGiveTheLookupsAnswers)
     rows[2].shortName = "Delta";
     SetCatalogue(rows);
     ExpectMarksAgree("catalogue made by hand");
+    KeepReachable(GameCatalogue.entries[1].shortName);
     GameCatalogue.entries[1].shortName = NULL;
     WriteFile(MissingPath, Record(""));
     Load();
