@@ -3,12 +3,13 @@
 // it cannot avoid. Instruction counts repeat exactly from run to run,
 // unlike times on a shared machine.
 //
-//   gamesifter_instructions [--short] PROGRAM
+//   gamesifter_instructions [--short] [--keep] PROGRAM
 //       writes a card into a temporary folder, runs PROGRAM (the test
 //       build) and this program's own stage runner on it under callgrind,
-//       prints the table; status 1 when a budget is not met. The short form
-//       (the test command's) leaves out the favorites' growth runs and
-//       fails only when nothing could be measured.
+//       prints the table; status 1 when a budget is not met. --keep leaves
+//       the folder and its profiles for callgrind_annotate. The short form
+//       (the test command's) leaves out the favorites' growth runs; it
+//       fails on a budget all the same, since its counts repeat exactly.
 //   gamesifter_instructions --stages CARD
 //       the stage runner: the in-process stages and their floors on CARD.
 #include "bench/callgrind_profile.h"
@@ -237,7 +238,7 @@ const char DrawingObjects[] = "libSDL-|libSDL_gfx|libSDL_image";
 const int DownAt = 100;
 const int StepAt = 300;
 
-int Measure(const std::string& program, bool shortForm)
+int Measure(const std::string& program, bool shortForm, bool keep)
 {
     char pattern[] = "/tmp/gamesifter-instructions-XXXXXX";
     if (mkdtemp(pattern) == NULL)
@@ -279,10 +280,13 @@ int Measure(const std::string& program, bool shortForm)
     double startUp = (double)(run.Total() - run.InLoader());
     // Its floor: the SDL, SDL_image and SDL_gfx calls it makes (the skin's
     // load and conversion, the first drawing), which no change may touch.
+    // The budget is on the rest, the program's own code with its libc
+    // calls, all stages together.
     double startUpDrawing = (double)run.CallsInto(run.Reachable("main"), DrawingObjects);
-    AddRow("start-up, main to the first flip of the list, beside its SDL calls", startUp, startUpDrawing, 0,
-           10e6, "<= 10 M in all");
-    AddRow("start-up without its SDL calls", startUp - startUpDrawing, 0, 0, 0, "-");
+    AddRow("start-up, main to the first flip of the list, beside its SDL calls", startUp, startUpDrawing, 0, 0,
+           "- (the calls are the floor)");
+    AddRow("start-up without its SDL calls: the program's own", startUp - startUpDrawing, 0, 0, 10e6,
+           "<= 10 M in all");
 
     // From the handler's start (the button is read) to its flip, beside
     // the drawing calls it makes, and for the step the patterns' matching.
@@ -324,8 +328,11 @@ int Measure(const std::string& program, bool shortForm)
            (double)stages.Inclusive("BareStartsWith"), 1.5, 0, "<= 1.5 x bare");
 
     PrintRows();
-    fs::remove_all(work);
-    return OverBudget && !shortForm ? 1 : 0;
+    if (keep)
+        printf("\nProfiles kept in %s (program.out.1 the start-up, .2 the move, .3 the step)\n", work.c_str());
+    else
+        fs::remove_all(work);
+    return OverBudget ? 1 : 0;
 }
 
 }
@@ -334,10 +341,19 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && strcmp(argv[1], "--stages") == 0)
         return RunStages(argv[2], argc == 3);
-    bool shortForm = argc == 3 && strcmp(argv[1], "--short") == 0;
-    if (argc != 2 && !shortForm) {
-        fprintf(stderr, "usage: %s [--short] PROGRAM\n       %s --stages CARD\n", argv[0], argv[0]);
+    bool shortForm = false, keep = false;
+    int at = 1;
+    for (; at < argc - 1; at++) {
+        if (strcmp(argv[at], "--short") == 0)
+            shortForm = true;
+        else if (strcmp(argv[at], "--keep") == 0)
+            keep = true;
+        else
+            break;
+    }
+    if (at != argc - 1) {
+        fprintf(stderr, "usage: %s [--short] [--keep] PROGRAM\n       %s --stages CARD\n", argv[0], argv[0]);
         return 2;
     }
-    return Measure(argv[argc - 1], shortForm);
+    return Measure(argv[at], shortForm, keep);
 }

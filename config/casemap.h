@@ -3,6 +3,8 @@
 #ifndef GAMESIFTER_CASEMAP_H
 #define GAMESIFTER_CASEMAP_H
 
+#include <stddef.h>
+
 struct CaseMap {
     unsigned char to[256];
     // Maps `first`..`first` + 25 to `target`.. and every other byte to itself.
@@ -11,5 +13,8 @@ struct CaseMap {
 
 extern const CaseMap UpperCaseMap;
 extern const CaseMap LowerCaseMap;
+
+// UpperCaseMap over `length` bytes in place, a machine word at a time.
+void UpperCaseBytes(char* text, size_t length);
 
 #endif

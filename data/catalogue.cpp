@@ -11,6 +11,7 @@
 #include <string.h>
 
 GameCatalogueRecord GameCatalogue;
+unsigned GameCatalogueReads = 0;
 
 namespace {
 
@@ -136,6 +137,7 @@ void ReadDrivers()
         return;
     }
 
+    GameCatalogueReads++;
     GameCatalogue.count = 0;
     char line[LineSize];
     // A split in place of the splitter's own block: a line of n characters

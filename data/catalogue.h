@@ -23,6 +23,9 @@ struct GameCatalogueRecord {
 };
 
 extern GameCatalogueRecord GameCatalogue;
+// Counts the reads: a read frees the texts of the one before, so a text
+// remembered by its address is that same text only within one read.
+extern unsigned GameCatalogueReads;
 
 // Reads the drivers file into GameCatalogue; a missing file ends the program.
 void ReadDrivers();

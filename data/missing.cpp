@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 MissingListRecord MissingList;
+unsigned MissingListLoads = 0;
 
 namespace {
 
@@ -117,6 +118,7 @@ void ReadRecords(FILE* file)
 
 void LoadMissing()
 {
+    MissingListLoads++;
     ReleaseList();
     FILE* file = OpenRecordFile();
     if (file == NULL) {

@@ -19,6 +19,8 @@ struct MissingListRecord {
 };
 
 extern MissingListRecord MissingList;
+// Counts the loads: answers remembered from one load hold until the next.
+extern unsigned MissingListLoads;
 
 void LoadMissing();
 // 1 when a loaded record names `name`, ignoring case; else 0.

@@ -5,6 +5,7 @@
 #include "config/casemap.h"
 #include "config/settings.h"
 #include "data/missing.h"
+#include "data/missingmarks.h"
 #include "report/report.h"
 
 #include <regex.h>
@@ -21,18 +22,20 @@ const int ComparedTextSize = 1024;
 const char* TextOrEmpty(const char* text) { return text != NULL ? text : ""; }
 
 // Appends as much of `part` as fits, upper-cased (a..z only, as UpperCase
-// does), keeping the text NUL-terminated. One pass by hand: a formatted
-// print and a second pass per game cost more than the comparison itself.
+// does), keeping the text NUL-terminated. A copy, then the case change a
+// word at a time: a byte at a time costs more than the comparison itself.
 void Append(char* text, int size, int& length, const char* part)
 {
     if (part == NULL)
         return;
-    char* to = text + length;
-    char* end = text + size - 1;
-    for (const unsigned char* c = (const unsigned char*)part; *c != '\0' && to < end; c++)
-        *to++ = (char)UpperCaseMap.to[*c];
-    *to = '\0';
-    length = (int)(to - text);
+    size_t room = (size_t)(size - 1 - length);
+    size_t count = strlen(part);
+    if (count > room)
+        count = room;
+    memcpy(text + length, part, count);
+    UpperCaseBytes(text + length, count);
+    length += (int)count;
+    text[length] = '\0';
 }
 
 // The upper-cased text the filter compares; a field outside the nine
@@ -132,10 +135,9 @@ int StartsWithOnField(const Filter& filter, const GameEntry& game)
     return 0;
 }
 
-bool MatchesAgainst(const Filter* filter, const GameEntry& game)
+// The filter's own test, after the missing-games step.
+bool PassesFilter(const Filter* filter, const GameEntry& game)
 {
-    if (ConfigSettings.FilterMissingGames && IsMissing(TextOrEmpty(game.shortName)))
-        return false;
     if (filter == NULL)
         return true;
     if (filter->op == OpStartsWith) {
@@ -152,7 +154,14 @@ bool MatchesAgainst(const Filter* filter, const GameEntry& game)
 
 }
 
-bool MatchesFilter(const GameEntry& game) { return MatchesAgainst(CurrentFilter(), game); }
+bool MatchesFilter(const GameEntry& game)
+{
+    // First: finding the filter brings a stray index back in range.
+    Filter* filter = CurrentFilter();
+    if (ConfigSettings.FilterMissingGames && IsMissing(TextOrEmpty(game.shortName)))
+        return false;
+    return PassesFilter(filter, game);
+}
 
 void ApplyFilter()
 {
@@ -170,7 +179,10 @@ void ApplyFilter()
     for (int i = 0; i < count; i++) {
         GameEntry& game = GameCatalogue.entries[i];
         game.visible = 0;
-        if (MatchesAgainst(filter, game)) {
+        // The catalogue's own game: its answer is remembered.
+        if (ConfigSettings.FilterMissingGames && IsGameMissing(i))
+            continue;
+        if (PassesFilter(filter, game)) {
             game.visible = 1;
             filter->matchCount++;
         }

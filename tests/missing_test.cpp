@@ -4,7 +4,9 @@
 
 #include "config/settings.h"
 #include "data/catalogue.h"
+#include "data/missingmarks.h"
 #include "data/nameindex.h"
+#include "filter/engine.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
@@ -15,6 +17,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#include "filter_fixture.h"
 
 #include <SDL_gfxPrimitives.h>
 #include <unistd.h>
@@ -362,6 +366,91 @@ TEST_F(MissingTest, IndexAndWalkGiveTheSameAnswers)
         EXPECT_EQ(IsMissing("G2094"), 0);
     }
     NameIndexRefused = 0;
+}
+
+// Every game's remembered answer against the walk, for the whole capacity.
+void ExpectMarksAgree(const char* when)
+{
+    for (int i = 0; i < GameCatalogueCapacity; i++) {
+        const char* name = GameCatalogue.entries[i].shortName;
+        ASSERT_EQ(IsGameMissing(i), IsMissingByWalk(name != NULL ? name : "")) << when << ": game " << i;
+    }
+}
+
+// The answers remembered per game against the lookups, as the catalogue and
+// the list are replaced under them: a second read, whose texts take the
+// memory the first one's freed (same lines, same sizes), a catalogue made by
+// hand, a new list, an empty one, a game without a name, and no memory for
+// the marks.
+TEST_F(MissingTest, GameMarksGiveTheLookupsAnswers)
+{
+    WriteFile(MissingPath, Record("alpha") + Record("BETA") + Record("") + Record("gamma"));
+    ReadCatalogueOf({ "alpha", "beta", "delta", "Gamma", "omega" });
+    Load();
+    ExpectMarksAgree("first asked");
+    ExpectMarksAgree("remembered");
+
+    ReadCatalogueOf({ "delta", "omega", "alpha", "kappa", "beta" });
+    ExpectMarksAgree("catalogue read again");
+
+    WriteFile(MissingPath, Record("kappa") + Record("delta"));
+    Load();
+    ExpectMarksAgree("list loaded again");
+
+    std::vector<GameRow> rows(3);
+    rows[0].shortName = "KAPPA";
+    rows[1].shortName = "alpha";
+    rows[2].shortName = "Delta";
+    SetCatalogue(rows);
+    ExpectMarksAgree("catalogue made by hand");
+    KeepReachable(GameCatalogue.entries[1].shortName);
+    GameCatalogue.entries[1].shortName = NULL;
+    WriteFile(MissingPath, Record(""));
+    Load();
+    ExpectMarksAgree("a game without a name");
+    EXPECT_EQ(IsGameMissing(1), 1);
+
+    MissingMarksRefused = 1;
+    WriteFile(MissingPath, Record("alpha"));
+    Load();
+    ExpectMarksAgree("no marks");
+    MissingMarksRefused = 0;
+
+    std::filesystem::remove(MissingPath);
+    ConfigSettings.FilterMissingGames = 0;
+    Load();
+    ExpectMarksAgree("no list");
+    EXPECT_EQ(IsGameMissing(-1), 0);
+    EXPECT_EQ(IsGameMissing(GameCatalogueCapacity), 0);
+}
+
+// An apply, which asks the marks, shows exactly the games the one-game
+// test passes, which asks the list.
+TEST_F(MissingTest, ApplyHidesTheGamesTheMatchTestRejects)
+{
+    std::vector<std::string> names;
+    std::string file;
+    for (int i = 0; i < 300; i++) {
+        names.push_back((i % 3 ? "g" : "G") + std::to_string(i));
+        if (i % 4 != 1)
+            file += Record("g" + std::to_string(i * 2));
+    }
+    WriteFile(MissingPath, file);
+    ReadCatalogueOf(names);
+    Load();
+    ConfigSettings.FilterMissingGames = 1;
+    SetGroups({ { "Only", { RegexpFilter("t", FieldGame, "[02468]$") } } });
+    for (int pass = 0; pass < 2; pass++) {
+        ApplyFilter();
+        int shown = 0;
+        for (int i = 0; i < GameCatalogue.count; i++) {
+            EXPECT_EQ(GameCatalogue.entries[i].visible != 0, MatchesFilter(GameCatalogue.entries[i]))
+                << names[i] << " pass " << pass;
+            shown += GameCatalogue.entries[i].visible;
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_LT(shown, 150);
+    }
 }
 
 TEST_F(MissingTest, ReloadReplacesTheList)

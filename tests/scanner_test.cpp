@@ -2,6 +2,7 @@
 // token, values, booleans, integers, lines and upper-casing.
 #include "support/harness.h"
 
+#include "config/casemap.h"
 #include "config/scanner.h"
 #include "platform/test_platform.h"
 
@@ -271,6 +272,30 @@ TEST(ScannerUpperCase, ChangesOnlyAsciiLetters)
     char text[] = "abc-XYZ_09 z{\xe0\xe9\xff";
     EXPECT_EQ(UpperCase(text), text);
     EXPECT_STREQ(text, "ABC-XYZ_09 Z{\xe0\xe9\xff");
+}
+
+// The word-at-a-time case change over every byte value in every place of a
+// word, at every alignment, for runs shorter and longer than a word; the
+// bytes around the run stay as they are.
+TEST(ScannerUpperCase, BytesChangeAWordAtATimeAsOneAtATime)
+{
+    std::string all;
+    for (int c = 0; c < 256; c++)
+        all += (char)c;
+    for (size_t turn = 0; turn < 8; turn++) {
+        std::string text = all.substr(turn) + all.substr(0, turn);
+        for (size_t start = 0; start < 16; start++) {
+            for (size_t length : { (size_t)0, (size_t)1, (size_t)3, (size_t)7, (size_t)8, (size_t)9,
+                                   (size_t)15, (size_t)16, (size_t)17, (size_t)33, all.size() - start }) {
+                std::string changed = text, expected = text;
+                UpperCaseBytes(&changed[start], length);
+                for (size_t i = start; i < start + length; i++)
+                    if (expected[i] >= 'a' && expected[i] <= 'z')
+                        expected[i] = (char)(expected[i] - 'a' + 'A');
+                ASSERT_EQ(changed, expected) << "turn " << turn << " start " << start << " length " << length;
+            }
+        }
+    }
 }
 
 }
