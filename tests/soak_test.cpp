@@ -217,6 +217,11 @@ protected:
 
     void Run()
     {
+        // One process may run several soaks, one after the other.
+        LoadedFavorites.clear();
+        MenuOpenings = KeyboardOpenings = Checks = Launches = Exits = 0;
+        Failures = 0;
+        FailureLog.clear();
         OriginalFavorites = ReadFile("cfg/gamesifter-favorites.cfg");
         OriginalMissingExists = FileExists("cfg/gamesifter-missing.cfg");
         OriginalMissing = ReadFile("cfg/gamesifter-missing.cfg");
@@ -244,6 +249,11 @@ protected:
         if (setjmp(replaced) != 0) {
             if (TestExitStatus == TestScriptEndedStatus) {
                 TestExitJump = nullptr;
+                // The script may end inside the menu or the keyboard; the
+                // next soak of this process starts with neither open.
+                SDL_FreeSurface(MenuBackground);
+                SDL_FreeSurface(KeyboardBackground);
+                MenuBackground = KeyboardBackground = NULL;
                 std::string out = console.Stop();
                 EXPECT_EQ(Failures, 0) << "seed " << seed << "\n" << FailureLog;
                 std::printf("soak: seed %u, %d actions, %ld checks, %ld menus, %ld keyboards, %ld launches, %ld exits\n",
