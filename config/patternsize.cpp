@@ -44,7 +44,22 @@ struct Part {
     double loopPaths;
     double walks;
     double pathsFromNodes;
+    // Each walk merges the closures it meets: the walks, each weighed by
+    // the entry closure of the part it walks into.
+    double walkEntries;
     double anchors;
+    // Matching builds a state of the automaton for each set of nodes the
+    // text leads to, and after a loop the set records which of the broad
+    // nodes (classes, ".") that follow were matched by the last characters:
+    // up to two to the power of their count. Counts of broad nodes on the
+    // longest path from the entry to a loop (`lead`), from the entry to the
+    // exit without a loop (`through`) and from a loop to the exit
+    // (`trail`), -1 for no such path; `windowStates` sums the states of
+    // the stretches from a loop to a loop.
+    double lead;
+    double through;
+    double trail;
+    double windowStates;
 };
 
 // Parsing as the C library does, a group at a time; deeper nesting is
@@ -68,6 +83,7 @@ const double BaseSeconds = 500e-6;
 const double SecondsPerNode = 250e-9;
 const double SecondsPerClosureEntry = 15e-9;
 const double SecondsPerWalk = 100e-9;
+const double SecondsPerWalkEntry = 5e-9;
 const double SecondsPerAnchorCopyAndNode = 0.5e-9;
 const double ConsoleSlowdown = 150;
 // A filter may take 14 MB of the console's 64 and hold up start-up for
@@ -77,6 +93,15 @@ const double ConsoleSlowdown = 150;
 // would take 33 MB and are refused.
 const double MemoryBudget = 14e6;
 const double TimeBudget = 3;
+// Matching keeps every state it builds: a table of 256 transitions (twice
+// that when word boundaries need the next character's kind), and the nodes.
+// The catalogue's 2000 games with texts of up to 60 characters lead to no
+// more states than their characters.
+const double TextStates = 2000 * 61;
+const double BytesPerState = 2600;
+const double BytesPerWordState = 4700;
+const double SecondsPerState = 1e-6;
+const double SecondsPerStateLookup = 25e-9;
 
 struct Scan {
     const unsigned char* at;
@@ -92,6 +117,7 @@ struct Scan {
     // regcomp makes for the anchors around it.
     double repeatedAnchors;
     int anchorOnLoop;
+    int wordAnchors;
 };
 
 Part Empty()
@@ -100,10 +126,11 @@ Part Empty()
     memset(&part, 0, sizeof part);
     part.nullable = 1;
     part.paths = 1;
+    part.lead = part.trail = -1;
     return part;
 }
 
-Part Leaf(Scan& scan)
+Part Leaf(Scan& scan, int broad)
 {
     scan.built += 1;
     Part part;
@@ -112,6 +139,8 @@ Part Leaf(Scan& scan)
     part.entry = 1;
     part.closures = 1;
     part.entryClosures = 1;
+    part.lead = part.trail = -1;
+    part.through = broad;
     return part;
 }
 
@@ -119,7 +148,7 @@ Part Leaf(Scan& scan)
 // condition regcomp copies into every node of their closure.
 Part Anchor(Scan& scan)
 {
-    Part part = Leaf(scan);
+    Part part = Leaf(scan, 0);
     part.nullable = 1;
     part.closuresByFollow = 1;
     part.entryClosuresByFollow = 1;
@@ -147,11 +176,20 @@ Part Bounded(Part part)
     double* figures[] = { &part.nodes, &part.entry, &part.closures, &part.closuresByFollow, &part.entryClosures,
                           &part.entryClosuresByFollow, &part.anchorNodes, &part.anchorNodesByEntry,
                           &part.anchorClosures, &part.anchorClosuresByEntry, &part.anchorClosuresByEntryClosures,
-                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.anchors };
+                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.walkEntries,
+                          &part.anchors,
+                          &part.lead, &part.through, &part.trail, &part.windowStates };
     for (size_t i = 0; i < sizeof figures / sizeof figures[0]; i++)
         *figures[i] = Bounded(*figures[i]);
     return part;
 }
+
+double Longer(double a, double b) { return a > b ? a : b; }
+
+// The longer of two paths joined end to end, -1 when either is missing.
+double Joined(double a, double b) { return a < 0 || b < 0 ? -1 : a + b; }
+
+double WindowStates(double broad) { return broad < 0 ? 0 : broad < 400 ? pow(2.0, broad) : Unbounded; }
 
 Part Concatenation(const Part& a, const Part& b)
 {
@@ -165,19 +203,27 @@ Part Concatenation(const Part& a, const Part& b)
     part.entryClosures = a.entryClosures + a.entryClosuresByFollow * b.entry + Bool(a.nullable) * b.entryClosures;
     part.entryClosuresByFollow = a.entryClosuresByFollow * Bool(b.nullable) + Bool(a.nullable) * b.entryClosuresByFollow;
     double bEntryClosures = b.entryClosures;
-    part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * b.entry + b.anchorNodes;
-    part.anchorNodesByEntry = a.anchorNodesByEntry * Bool(b.nullable) + b.anchorNodesByEntry;
+    // An anchor's copying walks every epsilon path through `b` afresh
+    // (regcomp shares only the copies it finds on an alternative's first
+    // branch), so what follows `b` is copied once for each such path.
+    part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * Longer(b.entry, b.pathsFromNodes) + b.anchorNodes;
+    part.anchorNodesByEntry = a.anchorNodesByEntry * b.paths + b.anchorNodesByEntry;
     part.anchorClosures = a.anchorClosures + a.anchorClosuresByEntry * b.entry +
                           a.anchorClosuresByEntryClosures * bEntryClosures + b.anchorClosures;
-    part.anchorClosuresByEntry = a.anchorClosuresByEntry * Bool(b.nullable) +
+    part.anchorClosuresByEntry = a.anchorClosuresByEntry * b.paths +
                                  a.anchorClosuresByEntryClosures * b.entryClosuresByFollow + b.anchorClosuresByEntry;
     part.anchorClosuresByEntryClosures =
-        a.anchorClosuresByEntryClosures * Bool(b.nullable) + b.anchorClosuresByEntryClosures;
+        a.anchorClosuresByEntryClosures * b.paths + b.anchorClosuresByEntryClosures;
     part.paths = a.paths * b.paths;
     part.loopPaths = a.loopPaths + a.paths * b.loopPaths;
     part.walks = a.walks + a.pathsFromNodes * b.loopPaths + b.walks;
+    part.walkEntries = a.walkEntries + a.pathsFromNodes * b.loopPaths * b.entry + b.walkEntries;
     part.pathsFromNodes = a.pathsFromNodes * b.paths + b.pathsFromNodes;
     part.anchors = a.anchors + b.anchors;
+    part.lead = Longer(a.lead, Joined(a.through, b.lead));
+    part.through = Joined(a.through, b.through);
+    part.trail = Longer(b.trail, Joined(a.trail, b.through));
+    part.windowStates = a.windowStates + b.windowStates + WindowStates(Joined(a.trail, b.lead));
     return Bounded(part);
 }
 
@@ -201,8 +247,13 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     part.paths = a.paths + b.paths;
     part.loopPaths = a.loopPaths + b.loopPaths;
     part.walks = part.loopPaths + a.walks + b.walks;
+    part.walkEntries = part.loopPaths * part.entry + a.walkEntries + b.walkEntries;
     part.pathsFromNodes = part.paths + a.pathsFromNodes + b.pathsFromNodes;
     part.anchors = a.anchors + b.anchors;
+    part.lead = Longer(a.lead, b.lead);
+    part.through = Longer(a.through, b.through);
+    part.trail = Longer(a.trail, b.trail);
+    part.windowStates = a.windowStates + b.windowStates;
     return Bounded(part);
 }
 
@@ -234,8 +285,13 @@ Part Star(Scan& scan, const Part& a)
     part.paths = 1;
     part.loopPaths = intoLoop;
     part.walks = (1 + a.pathsFromNodes) * intoLoop + a.walks;
+    part.walkEntries = (1 + a.pathsFromNodes) * intoLoop * part.entry + a.walkEntries;
     part.pathsFromNodes = 1 + a.pathsFromNodes;
     part.anchors = a.anchors;
+    // The star is the loop: what it repeats runs from it back to it.
+    part.lead = part.trail = 0;
+    part.through = -1;
+    part.windowStates = a.windowStates + WindowStates(a.lead) + WindowStates(a.through) + WindowStates(a.trail);
     return Bounded(part);
 }
 
@@ -256,7 +312,7 @@ Part Repetition(Scan& scan, const Part& x, long min, long max)
     scan.repetitions++;
     if (x.nodes == 0)
         return x;
-    scan.repeatedAnchors += x.anchors * (max < 0 ? min + 1 : max);
+    scan.repeatedAnchors += x.anchors * ((max < 0 ? min + 1 : max) - 1);
     if (min == 0 && max == 0) {
         // Thrown away, but only once it was built.
         Part nothing = Empty();
@@ -307,6 +363,8 @@ int IsEscapedAnchor(unsigned char c)
     return c == 'b' || c == 'B' || c == '<' || c == '>' || c == '`' || c == '\'';
 }
 
+int IsClassEscape(unsigned char c) { return c == 'w' || c == 'W' || c == 's' || c == 'S'; }
+
 // Whatever cannot be read as an operator is taken as a character: that
 // never costs less than what regcomp makes of it, or of its error.
 Part Atom(Scan& scan)
@@ -326,7 +384,7 @@ Part Atom(Scan& scan)
     }
     case '[':
         SkipBracket(scan);
-        return Leaf(scan);
+        return Leaf(scan, 1);
     case '^':
     case '$':
         scan.at++;
@@ -334,14 +392,24 @@ Part Atom(Scan& scan)
     case '\\':
         scan.at++;
         if (*scan.at == '\0')
-            return Leaf(scan);
+            return Leaf(scan, 0);
         scan.at++;
         if (scan.at[-1] >= '1' && scan.at[-1] <= '9')
             scan.backReferences++;
-        return IsEscapedAnchor(scan.at[-1]) ? Anchor(scan) : Leaf(scan);
+        if (scan.at[-1] == 'b' || scan.at[-1] == 'B') {
+            // Either side of a word: two anchors, one on each branch.
+            scan.wordAnchors = 1;
+            Part first = Anchor(scan);
+            return Alternative(scan, first, Anchor(scan));
+        }
+        if (IsEscapedAnchor(scan.at[-1])) {
+            scan.wordAnchors = 1;
+            return Anchor(scan);
+        }
+        return Leaf(scan, IsClassEscape(scan.at[-1]));
     default:
         scan.at++;
-        return Leaf(scan);
+        return Leaf(scan, scan.at[-1] == '.');
     }
 }
 
@@ -446,22 +514,36 @@ PatternCost EstimatePatternCost(const char* pattern)
     scan.repetitions = 0;
     scan.repeatedAnchors = 0;
     scan.anchorOnLoop = 0;
+    scan.wordAnchors = 0;
     // The end node follows everything.
-    Part whole = Concatenation(Alternation(scan), Leaf(scan));
+    Part whole = Concatenation(Alternation(scan), Leaf(scan, 0));
     PatternCost cost;
     double anchorDoubling = scan.repeatedAnchors < 400 ? pow(2.0, scan.repeatedAnchors) - 1 : Unbounded;
     cost.nodes = Bounded(scan.built + whole.anchorNodes + anchorDoubling);
     cost.closures = Bounded(whole.closures + whole.anchorClosures);
     cost.loopWalks = whole.walks;
+    cost.loopWalkEntries = whole.walkEntries;
     cost.anchorCopies = Bounded(whole.anchorNodes + anchorDoubling);
     cost.backReferences = scan.backReferences;
     cost.repetitions = scan.repetitions;
+    double states = whole.windowStates + WindowStates(whole.trail);
+    cost.matchStates = states < TextStates ? states : TextStates;
     if (scan.refused || scan.anchorOnLoop)
-        cost.nodes = cost.closures = cost.loopWalks = Unbounded;
-    cost.bytes = Bounded(BaseBytes + BytesPerNode * cost.nodes + BytesPerClosureEntry * cost.closures);
+        cost.nodes = cost.closures = cost.loopWalks = cost.loopWalkEntries = Unbounded;
+    // The library finds a state again by a hash table with one bucket per
+    // character of the pattern, rounded up to a power of two.
+    double buckets = 1;
+    while (buckets <= (double)strlen(pattern))
+        buckets *= 2;
+    double bytesPerState = scan.wordAnchors ? BytesPerWordState : BytesPerState;
+    cost.bytes = Bounded(BaseBytes + BytesPerNode * cost.nodes + BytesPerClosureEntry * cost.closures +
+                         bytesPerState * cost.matchStates);
     cost.seconds = Bounded(ConsoleSlowdown * (BaseSeconds + SecondsPerNode * cost.nodes +
                                               SecondsPerClosureEntry * cost.closures + SecondsPerWalk * cost.loopWalks +
-                                              SecondsPerAnchorCopyAndNode * cost.anchorCopies * cost.nodes));
+                                              SecondsPerWalkEntry * cost.loopWalkEntries +
+                                              SecondsPerAnchorCopyAndNode * cost.anchorCopies * cost.nodes +
+                                              SecondsPerState * cost.matchStates +
+                                              SecondsPerStateLookup * cost.matchStates * cost.matchStates / buckets));
     return cost;
 }
 

@@ -14,8 +14,12 @@ struct PatternCost {
     double closures;
     // Nodes visited again and again on epsilon paths into loops.
     double loopWalks;
+    // Closure entries merged on those walks.
+    double loopWalkEntries;
     // Nodes copied because an anchor stands before them.
     double anchorCopies;
+    // States of the automaton matching the catalogue's texts may build.
+    double matchStates;
     int backReferences;
     int repetitions;
     // What compiling it would take the console, from the figures above.
