@@ -30,6 +30,12 @@ struct Part {
     // factors of what follows's entry (e) and entry closures (c).
     double anchorNodes;
     double anchorNodesByEntry;
+    // Where a copy forks (an alternative or a star), regcomp looks for an
+    // earlier copy among those made so far: the forks in the entry, and
+    // the forks copied, with their factor of what follows's entry forks.
+    double entryForks;
+    double anchorForks;
+    double anchorForksByEntry;
     double anchorClosures;
     double anchorClosuresByEntry;
     double anchorClosuresByEntryClosures;
@@ -72,8 +78,8 @@ const double BuildLimit = 1e5;
 
 // What regcomp takes, measured on a desktop PC (2.6 GHz, 64-bit glibc 2.36)
 // over random patterns of up to 4023 characters (bench/pattern_cost): at
-// most this much per node, closure entry, walk into a loop and node
-// compared for each anchor copy. The 32-bit library takes 65 to 95% of the
+// most this much per node, closure entry, walk into a loop and copy
+// compared at each fork an anchor copies. The 32-bit library takes 65 to 95% of the
 // memory, so the bytes stand for the console as they are; the console's
 // 200 MHz ARM920T is taken as 150 times slower.
 const double BaseBytes = 50000;
@@ -83,8 +89,8 @@ const double BaseSeconds = 500e-6;
 const double SecondsPerNode = 250e-9;
 const double SecondsPerClosureEntry = 15e-9;
 const double SecondsPerWalk = 100e-9;
-const double SecondsPerWalkEntry = 5e-9;
-const double SecondsPerAnchorCopyAndNode = 0.5e-9;
+const double SecondsPerWalkEntry = 15e-9;
+const double SecondsPerAnchorForkAndCopy = 0.5e-9;
 const double ConsoleSlowdown = 150;
 // A filter may take 14 MB of the console's 64 and hold up start-up for
 // three seconds. Measured here: an alternation of 513 names in 4000
@@ -154,6 +160,7 @@ Part Anchor(Scan& scan)
     part.entryClosuresByFollow = 1;
     part.anchorNodes = 1;
     part.anchorNodesByEntry = 1;
+    part.anchorForksByEntry = 1;
     part.anchorClosures = 1;
     part.anchorClosuresByEntry = 1;
     part.anchorClosuresByEntryClosures = 1;
@@ -175,6 +182,7 @@ Part Bounded(Part part)
 {
     double* figures[] = { &part.nodes, &part.entry, &part.closures, &part.closuresByFollow, &part.entryClosures,
                           &part.entryClosuresByFollow, &part.anchorNodes, &part.anchorNodesByEntry,
+                          &part.entryForks, &part.anchorForks, &part.anchorForksByEntry,
                           &part.anchorClosures, &part.anchorClosuresByEntry, &part.anchorClosuresByEntryClosures,
                           &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.walkEntries,
                           &part.anchors,
@@ -208,6 +216,9 @@ Part Concatenation(const Part& a, const Part& b)
     // branch), so what follows `b` is copied once for each such path.
     part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * Longer(b.entry, b.pathsFromNodes) + b.anchorNodes;
     part.anchorNodesByEntry = a.anchorNodesByEntry * b.paths + b.anchorNodesByEntry;
+    part.entryForks = a.entryForks + Bool(a.nullable) * b.entryForks;
+    part.anchorForks = a.anchorForks + a.anchorForksByEntry * Longer(b.entryForks, b.pathsFromNodes) + b.anchorForks;
+    part.anchorForksByEntry = a.anchorForksByEntry * b.paths + b.anchorForksByEntry;
     part.anchorClosures = a.anchorClosures + a.anchorClosuresByEntry * b.entry +
                           a.anchorClosuresByEntryClosures * bEntryClosures + b.anchorClosures;
     part.anchorClosuresByEntry = a.anchorClosuresByEntry * b.paths +
@@ -241,6 +252,9 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     part.entryClosuresByFollow = Bool(part.nullable) + a.entryClosuresByFollow + b.entryClosuresByFollow;
     part.anchorNodes = a.anchorNodes + b.anchorNodes;
     part.anchorNodesByEntry = a.anchorNodesByEntry + b.anchorNodesByEntry;
+    part.entryForks = 1 + a.entryForks + b.entryForks;
+    part.anchorForks = a.anchorForks + b.anchorForks;
+    part.anchorForksByEntry = a.anchorForksByEntry + b.anchorForksByEntry;
     part.anchorClosures = a.anchorClosures + b.anchorClosures;
     part.anchorClosuresByEntry = a.anchorClosuresByEntry + b.anchorClosuresByEntry;
     part.anchorClosuresByEntryClosures = a.anchorClosuresByEntryClosures + b.anchorClosuresByEntryClosures;
@@ -273,6 +287,9 @@ Part Star(Scan& scan, const Part& a)
     double loopEntryClosures = part.entryClosures;
     part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * part.entry;
     part.anchorNodesByEntry = a.anchorNodesByEntry;
+    part.entryForks = 1 + a.entryForks;
+    part.anchorForks = a.anchorForks + a.anchorForksByEntry * part.entryForks;
+    part.anchorForksByEntry = a.anchorForksByEntry;
     part.anchorClosures = a.anchorClosures + a.anchorClosuresByEntry * part.entry +
                           a.anchorClosuresByEntryClosures * loopEntryClosures;
     part.anchorClosuresByEntry = a.anchorClosuresByEntry + a.anchorClosuresByEntryClosures * part.entryClosuresByFollow;
@@ -524,6 +541,7 @@ PatternCost EstimatePatternCost(const char* pattern)
     cost.loopWalks = whole.walks;
     cost.loopWalkEntries = whole.walkEntries;
     cost.anchorCopies = Bounded(whole.anchorNodes + anchorDoubling);
+    double anchorForks = Bounded(whole.anchorForks + anchorDoubling);
     cost.backReferences = scan.backReferences;
     cost.repetitions = scan.repetitions;
     double states = whole.windowStates + WindowStates(whole.trail);
@@ -541,7 +559,7 @@ PatternCost EstimatePatternCost(const char* pattern)
     cost.seconds = Bounded(ConsoleSlowdown * (BaseSeconds + SecondsPerNode * cost.nodes +
                                               SecondsPerClosureEntry * cost.closures + SecondsPerWalk * cost.loopWalks +
                                               SecondsPerWalkEntry * cost.loopWalkEntries +
-                                              SecondsPerAnchorCopyAndNode * cost.anchorCopies * cost.nodes +
+                                              SecondsPerAnchorForkAndCopy * anchorForks * cost.anchorCopies +
                                               SecondsPerState * cost.matchStates +
                                               SecondsPerStateLookup * cost.matchStates * cost.matchStates / buckets));
     return cost;
