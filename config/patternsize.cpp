@@ -61,11 +61,14 @@ struct Part {
     // longest path from the entry to a loop (`lead`), from the entry to the
     // exit without a loop (`through`) and from a loop to the exit
     // (`trail`), -1 for no such path; `windowStates` sums the states of
-    // the stretches from a loop to a loop.
+    // the stretches from a loop to a loop with two broad nodes or more, and
+    // `narrowWindows` counts the others: a text's position picks their
+    // states, so together they have no more than its characters.
     double lead;
     double through;
     double trail;
     double windowStates;
+    double narrowWindows;
 };
 
 // Parsing as the C library does, a group at a time; deeper nesting is
@@ -103,10 +106,11 @@ const double TimeBudget = 3;
 // that when word boundaries need the next character's kind), and the nodes.
 // The catalogue's 2000 games with texts of up to 60 characters lead to no
 // more states than their characters.
-const double TextStates = 2000 * 61;
+const double TextCharacters = 61;
+const double TextStates = 2000 * TextCharacters;
 const double BytesPerState = 2600;
 const double BytesPerWordState = 4700;
-const double SecondsPerState = 1e-6;
+const double SecondsPerState = 5e-6;
 const double SecondsPerStateLookup = 25e-9;
 
 struct Scan {
@@ -186,7 +190,8 @@ Part Bounded(Part part)
                           &part.anchorClosures, &part.anchorClosuresByEntry, &part.anchorClosuresByEntryClosures,
                           &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.walkEntries,
                           &part.anchors,
-                          &part.lead, &part.through, &part.trail, &part.windowStates };
+                          &part.lead, &part.through, &part.trail, &part.windowStates,
+                          &part.narrowWindows };
     for (size_t i = 0; i < sizeof figures / sizeof figures[0]; i++)
         *figures[i] = Bounded(*figures[i]);
     return part;
@@ -197,7 +202,14 @@ double Longer(double a, double b) { return a > b ? a : b; }
 // The longer of two paths joined end to end, -1 when either is missing.
 double Joined(double a, double b) { return a < 0 || b < 0 ? -1 : a + b; }
 
-double WindowStates(double broad) { return broad < 0 ? 0 : broad < 400 ? pow(2.0, broad) : Unbounded; }
+// A stretch from a loop with `broad` broad nodes, -1 for none.
+void AddWindow(Part& part, double broad)
+{
+    if (broad >= 2)
+        part.windowStates += broad < 400 ? pow(2.0, broad) : Unbounded;
+    else if (broad >= 0)
+        part.narrowWindows += 1;
+}
 
 Part Concatenation(const Part& a, const Part& b)
 {
@@ -234,7 +246,9 @@ Part Concatenation(const Part& a, const Part& b)
     part.lead = Longer(a.lead, Joined(a.through, b.lead));
     part.through = Joined(a.through, b.through);
     part.trail = Longer(b.trail, Joined(a.trail, b.through));
-    part.windowStates = a.windowStates + b.windowStates + WindowStates(Joined(a.trail, b.lead));
+    part.windowStates = a.windowStates + b.windowStates;
+    part.narrowWindows = a.narrowWindows + b.narrowWindows;
+    AddWindow(part, Joined(a.trail, b.lead));
     return Bounded(part);
 }
 
@@ -268,6 +282,7 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     part.through = Longer(a.through, b.through);
     part.trail = Longer(a.trail, b.trail);
     part.windowStates = a.windowStates + b.windowStates;
+    part.narrowWindows = a.narrowWindows + b.narrowWindows;
     return Bounded(part);
 }
 
@@ -308,7 +323,11 @@ Part Star(Scan& scan, const Part& a)
     // The star is the loop: what it repeats runs from it back to it.
     part.lead = part.trail = 0;
     part.through = -1;
-    part.windowStates = a.windowStates + WindowStates(a.lead) + WindowStates(a.through) + WindowStates(a.trail);
+    part.windowStates = a.windowStates;
+    part.narrowWindows = a.narrowWindows;
+    AddWindow(part, a.lead);
+    AddWindow(part, a.through);
+    AddWindow(part, a.trail);
     return Bounded(part);
 }
 
@@ -544,7 +563,9 @@ PatternCost EstimatePatternCost(const char* pattern)
     double anchorForks = Bounded(whole.anchorForks + anchorDoubling);
     cost.backReferences = scan.backReferences;
     cost.repetitions = scan.repetitions;
-    double states = whole.windowStates + WindowStates(whole.trail);
+    AddWindow(whole, whole.trail);
+    double narrowStates = 2 * whole.narrowWindows;
+    double states = whole.windowStates + (narrowStates < TextCharacters ? narrowStates : TextCharacters);
     cost.matchStates = states < TextStates ? states : TextStates;
     if (scan.refused || scan.anchorOnLoop)
         cost.nodes = cost.closures = cost.loopWalks = cost.loopWalkEntries = Unbounded;
