@@ -283,12 +283,15 @@ struct Worst {
     double value = 0;
     std::string pattern;
     Measure m;
-    void Keep(double v, const std::string& p, const Measure& measure)
+    // A new worst is told at once on the error stream, for long runs.
+    void Keep(double v, const std::string& p, const Measure& measure, const char* what = nullptr)
     {
         if (v > value) {
             value = v;
             pattern = p;
             m = measure;
+            if (what != nullptr)
+                fprintf(stderr, "%s %g: %s\n", what, v, p.c_str());
         }
     }
 };
@@ -359,11 +362,12 @@ void Random(long wanted, unsigned seed, bool acceptedOnly)
                     m.kept, pattern.size());
         if (csv != nullptr && tried % 1000 == 0)
             fflush(csv);
-        compileTime.Keep(m.compileSeconds, pattern, m);
-        compilePeak.Keep((double)m.compilePeak, pattern, m);
-        matchTime.Keep(m.matchSeconds, pattern, m);
+        bool accepted = !PatternTooCostly(pattern.c_str());
+        compileTime.Keep(m.compileSeconds, pattern, m, accepted ? "compile s" : nullptr);
+        compilePeak.Keep((double)m.compilePeak, pattern, m, accepted ? "compile peak" : nullptr);
+        matchTime.Keep(m.matchSeconds, pattern, m, accepted ? "match s" : nullptr);
         kept.Keep((double)m.kept, pattern, m);
-        matchBytes.Keep((double)m.matchBytes, pattern, m);
+        matchBytes.Keep((double)m.matchBytes, pattern, m, accepted ? "match bytes" : nullptr);
         timePerClosure.Keep(m.compileSeconds / cost.seconds, pattern, m);
         bytesPerUnit.Keep(m.compilePeak / cost.bytes, pattern, m);
         matchPerNode.Keep(m.matchSeconds / cost.nodes, pattern, m);

@@ -174,6 +174,19 @@ Part Anchor(Scan& scan)
     return part;
 }
 
+// A node passed without reading and without condition: an empty group
+// keeps its opening and closing nodes even without sub-matches.
+Part Passage(Scan& scan)
+{
+    Part part = Leaf(scan, 0);
+    part.nullable = 1;
+    part.closuresByFollow = 1;
+    part.entryClosuresByFollow = 1;
+    part.paths = 1;
+    part.pathsFromNodes = 1;
+    return part;
+}
+
 double Bool(int value) { return value ? 1 : 0; }
 
 // Far past any budget, and small enough that no product of two figures
@@ -411,6 +424,11 @@ Part Atom(Scan& scan)
         if (++scan.depth > DepthLimit) {
             scan.refused = 1;
             return Empty();
+        }
+        if (*scan.at == ')') {
+            scan.depth--;
+            scan.at++;
+            return Concatenation(Passage(scan), Passage(scan));
         }
         Part inside = Alternation(scan);
         scan.depth--;

@@ -121,8 +121,10 @@ TEST(PatternSize, CostlyPatternsAreRefused)
           // Cheap to compile, but matching the catalogue builds a state for
           // nearly every character of it: which of the last 31 were letters.
           std::string(".*[A-Z].{30}$"), ".*[A-Z]" + std::string(30, '.') + "$",
-          // The fuzzer's, kept in its corpus too.
-          std::string(18, '\xff') + std::string(112, '?') + "++++", std::string(61, '\xff') + std::string(35, '+')})
+          // The fuzzer's, kept in its corpus too; an empty group keeps its
+          // two nodes, a loop of nothing when repeated.
+          std::string(18, '\xff') + std::string(112, '?') + "++++", std::string(61, '\xff') + std::string(35, '+'),
+          std::string("\xff()+++++++++++")})
         EXPECT_TRUE(PatternTooCostly(pattern.c_str())) << pattern.substr(0, 60);
 }
 
