@@ -14,6 +14,8 @@ namespace {
 struct Part {
     double nodes;
     int nullable;
+    // 0 when regcomp keeps no tree for it (nothing, or what "{0}" drops).
+    int present;
     // The epsilon closure of the entry (the nodes reached from it without
     // reading a character), without what follows the part.
     double entry;
@@ -51,8 +53,10 @@ struct Part {
     double walks;
     double pathsFromNodes;
     // Each walk merges the closures it meets: the walks, each weighed by
-    // the entry closure of the part it walks into.
+    // the closures it passes, those of the part it walks into and of the
+    // nullable end of the part it comes from (`tailEntry`).
     double walkEntries;
+    double tailEntry;
     double anchors;
     // Matching builds a state of the automaton for each set of nodes the
     // text leads to, and after a loop the set records which of the broad
@@ -151,6 +155,7 @@ Part Leaf(Scan& scan, int broad)
     part.entryClosures = 1;
     part.lead = part.trail = -1;
     part.through = broad;
+    part.present = 1;
     return part;
 }
 
@@ -170,6 +175,7 @@ Part Anchor(Scan& scan)
     part.anchorClosuresByEntryClosures = 1;
     part.paths = 1;
     part.pathsFromNodes = 1;
+    part.tailEntry = 1;
     part.anchors = 1;
     return part;
 }
@@ -184,6 +190,7 @@ Part Passage(Scan& scan)
     part.entryClosuresByFollow = 1;
     part.paths = 1;
     part.pathsFromNodes = 1;
+    part.tailEntry = 1;
     return part;
 }
 
@@ -201,7 +208,7 @@ Part Bounded(Part part)
                           &part.entryClosuresByFollow, &part.anchorNodes, &part.anchorNodesByEntry,
                           &part.entryForks, &part.anchorForks, &part.anchorForksByEntry,
                           &part.anchorClosures, &part.anchorClosuresByEntry, &part.anchorClosuresByEntryClosures,
-                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.walkEntries,
+                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.walkEntries, &part.tailEntry,
                           &part.anchors,
                           &part.lead, &part.through, &part.trail, &part.windowStates,
                           &part.narrowWindows };
@@ -230,6 +237,7 @@ Part Concatenation(const Part& a, const Part& b)
     Part part;
     part.nodes = a.nodes + b.nodes;
     part.nullable = a.nullable && b.nullable;
+    part.present = a.present || b.present;
     part.entry = a.entry + Bool(a.nullable) * b.entry;
     part.closures = a.closures + a.closuresByFollow * b.entry + b.closures;
     part.closuresByFollow = a.closuresByFollow * Bool(b.nullable) + b.closuresByFollow;
@@ -253,7 +261,10 @@ Part Concatenation(const Part& a, const Part& b)
     part.paths = a.paths * b.paths;
     part.loopPaths = a.loopPaths + a.paths * b.loopPaths;
     part.walks = a.walks + a.pathsFromNodes * b.loopPaths + b.walks;
-    part.walkEntries = a.walkEntries + a.pathsFromNodes * b.loopPaths * b.entry + b.walkEntries;
+    // Closures that reach into a loop are not kept, so a walk from `a`
+    // merges again the closures of the rest of `a` too.
+    part.walkEntries = a.walkEntries + a.pathsFromNodes * b.loopPaths * (a.tailEntry + b.entry) + b.walkEntries;
+    part.tailEntry = b.nullable ? a.tailEntry + b.entry : b.tailEntry;
     part.pathsFromNodes = a.pathsFromNodes * b.paths + b.pathsFromNodes;
     part.anchors = a.anchors + b.anchors;
     part.lead = Longer(a.lead, Joined(a.through, b.lead));
@@ -272,6 +283,7 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     Part part;
     part.nodes = a.nodes + b.nodes + 1;
     part.nullable = a.nullable || b.nullable;
+    part.present = 1;
     part.entry = 1 + a.entry + b.entry;
     part.closures = part.entry + a.closures + b.closures;
     part.closuresByFollow = Bool(part.nullable) + a.closuresByFollow + b.closuresByFollow;
@@ -289,6 +301,7 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     part.loopPaths = a.loopPaths + b.loopPaths;
     part.walks = part.loopPaths + a.walks + b.walks;
     part.walkEntries = part.loopPaths * part.entry + a.walkEntries + b.walkEntries;
+    part.tailEntry = part.nullable ? part.entry : Longer(a.tailEntry, b.tailEntry);
     part.pathsFromNodes = part.paths + a.pathsFromNodes + b.pathsFromNodes;
     part.anchors = a.anchors + b.anchors;
     part.lead = Longer(a.lead, b.lead);
@@ -307,6 +320,7 @@ Part Star(Scan& scan, const Part& a)
     Part part;
     part.nodes = a.nodes + 1;
     part.nullable = 1;
+    part.present = 1;
     part.entry = 1 + a.entry;
     part.closures = (1 + a.closuresByFollow) * part.entry + a.closures;
     part.closuresByFollow = 1 + a.closuresByFollow;
@@ -331,6 +345,7 @@ Part Star(Scan& scan, const Part& a)
     part.loopPaths = intoLoop;
     part.walks = (1 + a.pathsFromNodes) * intoLoop + a.walks;
     part.walkEntries = (1 + a.pathsFromNodes) * intoLoop * part.entry + a.walkEntries;
+    part.tailEntry = part.entry;
     part.pathsFromNodes = 1 + a.pathsFromNodes;
     part.anchors = a.anchors;
     // The star is the loop: what it repeats runs from it back to it.
@@ -359,7 +374,7 @@ Part Copy(Scan& scan, const Part& a)
 Part Repetition(Scan& scan, const Part& x, long min, long max)
 {
     scan.repetitions++;
-    if (x.nodes == 0)
+    if (!x.present)
         return x;
     scan.repeatedAnchors += x.anchors * ((max < 0 ? min + 1 : max) - 1);
     if (min == 0 && max == 0) {
@@ -425,16 +440,11 @@ Part Atom(Scan& scan)
             scan.refused = 1;
             return Empty();
         }
-        if (*scan.at == ')') {
-            scan.depth--;
-            scan.at++;
-            return Concatenation(Passage(scan), Passage(scan));
-        }
         Part inside = Alternation(scan);
         scan.depth--;
         if (*scan.at == ')')
             scan.at++;
-        return inside;
+        return inside.present ? inside : Concatenation(inside, Concatenation(Passage(scan), Passage(scan)));
     }
     case '[':
         SkipBracket(scan);
