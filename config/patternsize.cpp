@@ -36,6 +36,9 @@ struct Part {
     // earlier copy among those made so far: the forks in the entry, and
     // the forks copied, with their factor of what follows's entry forks.
     double entryForks;
+    // The steps of all epsilon paths from the entry, each node counted
+    // once per path that reaches it: what an anchor's copying walks.
+    double entryWalk;
     double anchorForks;
     double anchorForksByEntry;
     double anchorClosures;
@@ -156,6 +159,7 @@ Part Leaf(Scan& scan, int broad)
     part.lead = part.trail = -1;
     part.through = broad;
     part.present = 1;
+    part.entryWalk = 1;
     return part;
 }
 
@@ -206,7 +210,7 @@ Part Bounded(Part part)
 {
     double* figures[] = { &part.nodes, &part.entry, &part.closures, &part.closuresByFollow, &part.entryClosures,
                           &part.entryClosuresByFollow, &part.anchorNodes, &part.anchorNodesByEntry,
-                          &part.entryForks, &part.anchorForks, &part.anchorForksByEntry,
+                          &part.entryForks, &part.entryWalk, &part.anchorForks, &part.anchorForksByEntry,
                           &part.anchorClosures, &part.anchorClosuresByEntry, &part.anchorClosuresByEntryClosures,
                           &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.walkEntries, &part.tailEntry,
                           &part.anchors,
@@ -218,6 +222,11 @@ Part Bounded(Part part)
 }
 
 double Longer(double a, double b) { return a > b ? a : b; }
+double Shorter(double a, double b) { return a < b ? a : b; }
+
+// The epsilon paths through a part that a copy walks afresh: regcomp
+// shares the copies on first branches, so no more than its entry's nodes.
+double FreshPaths(const Part& part) { return part.paths < part.entry + 1 ? part.paths : part.entry + 1; }
 
 // The longer of two paths joined end to end, -1 when either is missing.
 double Joined(double a, double b) { return a < 0 || b < 0 ? -1 : a + b; }
@@ -247,17 +256,24 @@ Part Concatenation(const Part& a, const Part& b)
     // An anchor's copying walks every epsilon path through `b` afresh
     // (regcomp shares only the copies it finds on an alternative's first
     // branch), so what follows `b` is copied once for each such path.
-    part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * Longer(b.entry, b.pathsFromNodes) + b.anchorNodes;
-    part.anchorNodesByEntry = a.anchorNodesByEntry * b.paths + b.anchorNodesByEntry;
+    part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * Longer(b.entryWalk, b.pathsFromNodes) + b.anchorNodes;
+    part.anchorNodesByEntry = a.anchorNodesByEntry * FreshPaths(b) + b.anchorNodesByEntry;
+    // Copies keyed by node and condition are shared, so the copies grow
+    // no faster than the square of the nodes between; a bound, since the
+    // sharing is not modelled.
+    part.anchorNodesByEntry = Shorter(part.anchorNodesByEntry, (part.nodes + 1) * (part.nodes + 1));
     part.entryForks = a.entryForks + Bool(a.nullable) * b.entryForks;
+    part.entryWalk = a.entryWalk + FreshPaths(a) * b.entryWalk;
     part.anchorForks = a.anchorForks + a.anchorForksByEntry * Longer(b.entryForks, b.pathsFromNodes) + b.anchorForks;
-    part.anchorForksByEntry = a.anchorForksByEntry * b.paths + b.anchorForksByEntry;
+    part.anchorForksByEntry = Shorter(a.anchorForksByEntry * FreshPaths(b) + b.anchorForksByEntry, (part.nodes + 1) * (part.nodes + 1));
     part.anchorClosures = a.anchorClosures + a.anchorClosuresByEntry * b.entry +
                           a.anchorClosuresByEntryClosures * bEntryClosures + b.anchorClosures;
-    part.anchorClosuresByEntry = a.anchorClosuresByEntry * b.paths +
+    part.anchorClosuresByEntry = a.anchorClosuresByEntry * FreshPaths(b) +
                                  a.anchorClosuresByEntryClosures * b.entryClosuresByFollow + b.anchorClosuresByEntry;
     part.anchorClosuresByEntryClosures =
-        a.anchorClosuresByEntryClosures * b.paths + b.anchorClosuresByEntryClosures;
+        a.anchorClosuresByEntryClosures * FreshPaths(b) + b.anchorClosuresByEntryClosures;
+    part.anchorClosuresByEntry = Shorter(part.anchorClosuresByEntry, (part.nodes + 1) * (part.nodes + 1));
+    part.anchorClosuresByEntryClosures = Shorter(part.anchorClosuresByEntryClosures, (part.nodes + 1) * (part.nodes + 1));
     part.paths = a.paths * b.paths;
     part.loopPaths = a.loopPaths + a.paths * b.loopPaths;
     part.walks = a.walks + a.pathsFromNodes * b.loopPaths + b.walks;
@@ -292,6 +308,7 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     part.anchorNodes = a.anchorNodes + b.anchorNodes;
     part.anchorNodesByEntry = a.anchorNodesByEntry + b.anchorNodesByEntry;
     part.entryForks = 1 + a.entryForks + b.entryForks;
+    part.entryWalk = 1 + a.entryWalk + b.entryWalk;
     part.anchorForks = a.anchorForks + b.anchorForks;
     part.anchorForksByEntry = a.anchorForksByEntry + b.anchorForksByEntry;
     part.anchorClosures = a.anchorClosures + b.anchorClosures;
@@ -330,6 +347,7 @@ Part Star(Scan& scan, const Part& a)
     part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * part.entry;
     part.anchorNodesByEntry = a.anchorNodesByEntry;
     part.entryForks = 1 + a.entryForks;
+    part.entryWalk = 1 + a.entryWalk;
     part.anchorForks = a.anchorForks + a.anchorForksByEntry * part.entryForks;
     part.anchorForksByEntry = a.anchorForksByEntry;
     part.anchorClosures = a.anchorClosures + a.anchorClosuresByEntry * part.entry +
