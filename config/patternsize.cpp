@@ -606,6 +606,12 @@ PatternCost EstimatePatternCost(const char* pattern)
     cost.loopWalks = whole.walks;
     cost.loopWalkEntries = whole.walkEntries;
     cost.anchorCopies = Bounded(whole.anchorNodes + anchorDoubling);
+    // Copies of a loop of nothing are loops too, walked again as the
+    // original is: a bound, as which copies hold a loop is not followed.
+    if (cost.loopWalks > 0) {
+        cost.loopWalks = Bounded(cost.loopWalks * (1 + cost.anchorCopies));
+        cost.loopWalkEntries = Bounded(cost.loopWalkEntries * (1 + cost.anchorCopies));
+    }
     double anchorForks = Bounded(whole.anchorForks + anchorDoubling);
     cost.backReferences = scan.backReferences;
     cost.repetitions = scan.repetitions;
