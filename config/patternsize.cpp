@@ -89,9 +89,9 @@ const double BuildLimit = 1e5;
 // What regcomp takes, measured on a desktop PC (2.6 GHz, 64-bit glibc 2.36)
 // over random patterns of up to 4023 characters (bench/pattern_cost): at
 // most this much per node, closure entry, walk into a loop and copy
-// compared at each fork an anchor copies. The 32-bit library takes 65 to 95% of the
-// memory, so the bytes stand for the console as they are; the console's
-// 200 MHz ARM920T is taken as 150 times slower.
+// compared at each fork an anchor copies. The 32-bit library takes 65 to
+// 95% of the memory, so the bytes stand for the console as they are; the
+// console's 200 MHz ARM920T is taken as 150 times slower.
 const double BaseBytes = 50000;
 const double BytesPerNode = 300;
 const double BytesPerClosureEntry = 12;
@@ -106,7 +106,12 @@ const double ConsoleSlowdown = 150;
 // three seconds. Measured here: an alternation of 513 names in 4000
 // characters takes 4.9 MB and 3.3 ms (4.7 MB with the 32-bit library), one
 // of 1005 three-letter names 8.5 MB and 3.5 ms; 2012 one-letter names
-// would take 33 MB and are refused.
+// would take 33 MB and are refused. Over 300,000 accepted random patterns
+// of up to 4023 characters (pattern_cost random, seeds 501 to 506) the
+// costliest to compile took 13.4 ms and 13.6 MB (".{0,6}{1,237}"): 2 s on
+// the console. Matching is not bounded as well: the 2000 texts made
+// ".[A-Z].{3,277}[A-Z]{1,14}A.{4,15}D+\bAC?(.+[^ ]){3,8}[^ ]?" keep 34 MB
+// of states, and ".{0,11}{3,122}E{2}1?.CB*[^ ]*|.{4,26} C" take 1.1 s.
 const double MemoryBudget = 14e6;
 const double TimeBudget = 3;
 // Matching keeps every state it builds: a table of 256 transitions (twice
