@@ -1,6 +1,7 @@
 // Measures what regcomp and regexec really cost beside what the pattern
 // guard estimates, to choose and check the guard's budget. Run by hand:
 //   pattern_cost table             realistic and costly patterns
+//   pattern_cost one PATTERN       one pattern, measured
 //   pattern_cost random N [seed]   N accepted random patterns, the worst kept
 //   pattern_cost fit N [seed] [csv] random patterns, accepted or not, with
 //                                  the figures of each written to csv
@@ -75,31 +76,40 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Texts as the filters meet them: descriptions with their short names,
-// upper-cased, of the lengths a catalogue has.
-std::vector<std::string> GameTexts()
+// Texts as the filters meet them: a full catalogue's descriptions, upper-
+// cased, of up to 60 characters, such as "PAC-MAN (MIDWAY, 1980)".
+std::vector<std::string> GameTexts(int count)
 {
-    const char* words[] = {"PAC", "MAN", "MS.", "GALAGA", "STREET", "FIGHTER", "II", "SUPER", "MARIO", "BROS",
-                           "THE", "KING", "OF", "FIGHTERS", "'98", "(JAPAN)", "(SET 2)", "DONKEY", "KONG", "1942",
-                           "COMMANDO", "X-MEN", "VS.", "1UP", "DOUBLE", "DRAGON", "[BOOTLEG]", "METAL", "SLUG", "3"};
+    const char* words[] = {"PAC-MAN", "MS.", "GALAGA", "STREET", "FIGHTER", "II", "SUPER", "MARIO", "BROS.",
+                           "THE", "KING", "OF", "FIGHTERS", "'98", "DONKEY", "KONG", "JR.", "1942", "COMMANDO",
+                           "X-MEN", "VS.", "DOUBLE", "DRAGON", "METAL", "SLUG", "3", "ZERO", "ALPHA", "TURBO",
+                           "BUBBLE", "BOBBLE", "RAIDEN", "1943:", "BATTLE", "MIDWAY"};
+    const char* makers[] = {"MIDWAY", "NAMCO", "CAPCOM", "SNK", "KONAMI", "TAITO", "SEGA", "BOOTLEG", "NINTENDO"};
+    const int wordCount = sizeof words / sizeof words[0];
     std::mt19937 random(7);
     std::vector<std::string> texts;
-    for (int i = 0; i < 200; i++) {
-        std::string text;
-        int count = 1 + random() % (i < 190 ? 8 : 60);
-        for (int w = 0; w < count; w++)
-            text += std::string(w ? " " : "") + words[random() % 30];
-        texts.push_back(text);
+    for (int i = 0; i < count; i++) {
+        std::string title;
+        int length = 1 + random() % 5;
+        for (int w = 0; w < length; w++)
+            title += std::string(w ? " " : "") + words[random() % wordCount];
+        std::string text = title + " (" + makers[random() % 9] + ", " + std::to_string(1978 + random() % 25) + ")";
+        if (random() % 4 == 0)
+            text += " [SET " + std::to_string(2 + random() % 3) + "]";
+        texts.push_back(text.size() <= 60 ? text : title.substr(0, 60));
     }
-    texts.push_back(std::string(500, 'A'));
     texts.push_back("");
     return texts;
 }
 
+// The catalogue holds 2000 games; a random run matches fewer to go faster.
+const int CatalogueGames = 2000;
+
 struct Measure {
     bool compiled = false;
     double compileSeconds = 0, matchSeconds = 0;
-    long long compilePeak = 0, kept = 0;
+    // What matching left allocated beside the compiled pattern: the states.
+    long long compilePeak = 0, kept = 0, matchBytes = 0;
 };
 
 Measure Run(const std::string& pattern, const std::vector<std::string>& texts)
@@ -114,11 +124,13 @@ Measure Run(const std::string& pattern, const std::vector<std::string>& texts)
     m.compilePeak = peak;
     m.compiled = status == 0;
     if (m.compiled) {
+        long long compiledBytes = current;
         start = Now();
         for (const std::string& text : texts)
             regexec(&compiled, text.c_str(), 0, nullptr, 0);
         m.matchSeconds = Now() - start;
         m.kept = current;
+        m.matchBytes = current - compiledBytes;
         regfree(&compiled);
     }
     counting = false;
@@ -138,15 +150,15 @@ void Report(const std::string& pattern, const Measure& m)
 {
     PatternCost cost = EstimatePatternCost(pattern.c_str());
     std::string shown = pattern.size() > 40 ? pattern.substr(0, 37) + "..." : pattern;
-    printf("%-42s %5zu %9.0f %10.0f %9.3g %8.0f %s %9.3f ms %10lld B %9.3f ms %10lld B\n", shown.c_str(),
-           pattern.size(), cost.nodes, cost.closures, cost.loopWalks, cost.anchorCopies,
-           PatternTooCostly(pattern.c_str()) ? "refused " : "accepted",
-           m.compileSeconds * 1e3, m.compilePeak, m.matchSeconds * 1e3, m.kept);
+    printf("%-42s %5zu %9.0f %10.0f %9.3g %8.0f %7.0f %s %9.3f ms %10lld B %9.3f ms %10lld B %10lld B\n",
+           shown.c_str(), pattern.size(), cost.nodes, cost.closures, cost.loopWalks, cost.anchorCopies,
+           cost.matchStates, PatternTooCostly(pattern.c_str()) ? "refused " : "accepted", m.compileSeconds * 1e3,
+           m.compilePeak, m.matchSeconds * 1e3, m.kept, m.matchBytes);
 }
 
 void Table()
 {
-    std::vector<std::string> texts = GameTexts();
+    std::vector<std::string> texts = GameTexts(CatalogueGames);
     std::vector<std::string> patterns = {
         ".*", "^(([A-Z]+ )?[0-9]+)*$", std::string(301, 'A'), Alternation(351), Alternation(4000), ".{0,200}",
         "^(THE )?(SUPER )?MARIO( BROS)?", "((A|B)+ )*", "[A-Z]+.*[0-9]+", "(.*)*", "((A*)*)*", "(((A*)*)*)*",
@@ -168,9 +180,8 @@ void Table()
     for (int i = 0; i < 1000; i++)
         groups = "(" + groups + ")";
     patterns.push_back(groups);
-    printf("%-42s %5s %9s %10s %9s %8s %-8s %12s %12s %12s %12s\n", "pattern", "chars", "nodes", "closures",
-           "walks", "anchored", "guard",
-           "compile", "peak", "match", "kept");
+    printf("%-42s %5s %9s %10s %9s %8s %7s %-8s %12s %12s %12s %12s %12s\n", "pattern", "chars", "nodes",
+           "closures", "walks", "anchored", "states", "guard", "compile", "peak", "match", "kept", "states kept");
     // Each in a child given 20 seconds: the costliest take minutes.
     for (const std::string& pattern : patterns) {
         fflush(stdout);
@@ -186,8 +197,8 @@ void Table()
         if (!WIFEXITED(status)) {
             PatternCost cost = EstimatePatternCost(pattern.c_str());
             std::string shown = pattern.size() > 40 ? pattern.substr(0, 37) + "..." : pattern;
-            printf("%-42s %5zu %9.0f %10.0f %9.3g %8.0f %s longer than 20 s\n", shown.c_str(), pattern.size(),
-                   cost.nodes, cost.closures, cost.loopWalks, cost.anchorCopies,
+            printf("%-42s %5zu %9.0f %10.0f %9.3g %8.0f %7.0f %s longer than 20 s\n", shown.c_str(),
+                   pattern.size(), cost.nodes, cost.closures, cost.loopWalks, cost.anchorCopies, cost.matchStates,
                    PatternTooCostly(pattern.c_str()) ? "refused " : "accepted");
         }
     }
@@ -272,12 +283,15 @@ struct Worst {
     double value = 0;
     std::string pattern;
     Measure m;
-    void Keep(double v, const std::string& p, const Measure& measure)
+    // A new worst is told at once on the error stream, for long runs.
+    void Keep(double v, const std::string& p, const Measure& measure, const char* what = nullptr)
     {
         if (v > value) {
             value = v;
             pattern = p;
             m = measure;
+            if (what != nullptr)
+                fprintf(stderr, "%s %g: %s\n", what, v, p.c_str());
         }
     }
 };
@@ -307,9 +321,9 @@ FILE* csv = nullptr;
 void Random(long wanted, unsigned seed, bool acceptedOnly)
 {
     Generator generator(seed);
-    std::vector<std::string> texts = GameTexts();
+    std::vector<std::string> texts = GameTexts(CatalogueGames / 4);
     signal(SIGALRM, TooLong);
-    Worst compileTime, compilePeak, matchTime, kept, timePerClosure, bytesPerUnit, matchPerNode;
+    Worst compileTime, compilePeak, matchTime, kept, matchBytes, timePerClosure, bytesPerUnit, matchPerNode;
     long accepted = 0, tried = 0, refused = 0;
     while ((acceptedOnly ? accepted : tried) < wanted) {
         std::string pattern = generator.Pattern();
@@ -348,10 +362,12 @@ void Random(long wanted, unsigned seed, bool acceptedOnly)
                     m.kept, pattern.size());
         if (csv != nullptr && tried % 1000 == 0)
             fflush(csv);
-        compileTime.Keep(m.compileSeconds, pattern, m);
-        compilePeak.Keep((double)m.compilePeak, pattern, m);
-        matchTime.Keep(m.matchSeconds, pattern, m);
+        bool accepted = !PatternTooCostly(pattern.c_str());
+        compileTime.Keep(m.compileSeconds, pattern, m, accepted ? "compile s" : nullptr);
+        compilePeak.Keep((double)m.compilePeak, pattern, m, accepted ? "compile peak" : nullptr);
+        matchTime.Keep(m.matchSeconds, pattern, m, accepted ? "match s" : nullptr);
         kept.Keep((double)m.kept, pattern, m);
+        matchBytes.Keep((double)m.matchBytes, pattern, m, accepted ? "match bytes" : nullptr);
         timePerClosure.Keep(m.compileSeconds / cost.seconds, pattern, m);
         bytesPerUnit.Keep(m.compilePeak / cost.bytes, pattern, m);
         matchPerNode.Keep(m.matchSeconds / cost.nodes, pattern, m);
@@ -361,6 +377,7 @@ void Random(long wanted, unsigned seed, bool acceptedOnly)
     Show("largest compile peak (bytes)", compilePeak);
     Show("longest match of the game texts (s)", matchTime);
     Show("most kept after matching (bytes)", kept);
+    Show("most kept for the states of matching (bytes)", matchBytes);
     Show("compile seconds here per estimated second on the console", timePerClosure);
     Show("compile bytes here per estimated byte", bytesPerUnit);
     Show("match seconds per node", matchPerNode);
@@ -375,6 +392,8 @@ int main(int argc, char** argv)
     unsigned seed = argc > 3 ? (unsigned)atol(argv[3]) : 1;
     if (mode == "table")
         Table();
+    else if (mode == "one" && argc > 2)
+        Report(argv[2], Run(argv[2], GameTexts(CatalogueGames)));
     else if (mode == "random")
         Random(count, seed, true);
     else if (mode == "fit") {
@@ -384,6 +403,6 @@ int main(int argc, char** argv)
             fclose(csv);
     }
     else
-        fprintf(stderr, "usage: pattern_cost table | random N [seed] | fit N [seed]\n");
+        fprintf(stderr, "usage: pattern_cost table | one PATTERN | random N [seed] | fit N [seed]\n");
     return 0;
 }

@@ -129,8 +129,8 @@ void NoteMark(ReadingMark mark, const char* name, int number)
                  ReadingPlace.text[ReadingOffset()]);
         break;
     case MarkCostlyPattern:
-        WarnHere("the pattern \"%s\" is refused as too costly for the console: compiling it would take more "
-                 "memory or time than the console has",
+        WarnHere("the pattern \"%s\" is refused as too costly for the console: compiling or matching with it "
+                 "would take more memory or time than the console has",
                  name);
         break;
     case MarkGame:

@@ -14,6 +14,8 @@ namespace {
 struct Part {
     double nodes;
     int nullable;
+    // 0 when regcomp keeps no tree for it (nothing, or what "{0}" drops).
+    int present;
     // The epsilon closure of the entry (the nodes reached from it without
     // reading a character), without what follows the part.
     double entry;
@@ -30,6 +32,15 @@ struct Part {
     // factors of what follows's entry (e) and entry closures (c).
     double anchorNodes;
     double anchorNodesByEntry;
+    // Where a copy forks (an alternative or a star), regcomp looks for an
+    // earlier copy among those made so far: the forks in the entry, and
+    // the forks copied, with their factor of what follows's entry forks.
+    double entryForks;
+    // The steps of all epsilon paths from the entry, each node counted
+    // once per path that reaches it: what an anchor's copying walks.
+    double entryWalk;
+    double anchorForks;
+    double anchorForksByEntry;
     double anchorClosures;
     double anchorClosuresByEntry;
     double anchorClosuresByEntryClosures;
@@ -44,7 +55,27 @@ struct Part {
     double loopPaths;
     double walks;
     double pathsFromNodes;
+    // Each walk merges the closures it meets: the walks, each weighed by
+    // the closures it passes, those of the part it walks into and of the
+    // nullable end of the part it comes from (`tailEntry`).
+    double walkEntries;
+    double tailEntry;
     double anchors;
+    // Matching builds a state of the automaton for each set of nodes the
+    // text leads to, and after a loop the set records which of the broad
+    // nodes (classes, ".") that follow were matched by the last characters:
+    // up to two to the power of their count. Counts of broad nodes on the
+    // longest path from the entry to a loop (`lead`), from the entry to the
+    // exit without a loop (`through`) and from a loop to the exit
+    // (`trail`), -1 for no such path; `windowStates` sums the states of
+    // the stretches from a loop to a loop with two broad nodes or more, and
+    // `narrowWindows` counts the others: a text's position picks their
+    // states, so together they have no more than its characters.
+    double lead;
+    double through;
+    double trail;
+    double windowStates;
+    double narrowWindows;
 };
 
 // Parsing as the C library does, a group at a time; deeper nesting is
@@ -57,10 +88,10 @@ const double BuildLimit = 1e5;
 
 // What regcomp takes, measured on a desktop PC (2.6 GHz, 64-bit glibc 2.36)
 // over random patterns of up to 4023 characters (bench/pattern_cost): at
-// most this much per node, closure entry, walk into a loop and node
-// compared for each anchor copy. The 32-bit library takes 65 to 95% of the
-// memory, so the bytes stand for the console as they are; the console's
-// 200 MHz ARM920T is taken as 150 times slower.
+// most this much per node, closure entry, walk into a loop and copy
+// compared at each fork an anchor copies. The 32-bit library takes 65 to
+// 95% of the memory, so the bytes stand for the console as they are; the
+// console's 200 MHz ARM920T is taken as 150 times slower.
 const double BaseBytes = 50000;
 const double BytesPerNode = 300;
 const double BytesPerClosureEntry = 12;
@@ -68,15 +99,31 @@ const double BaseSeconds = 500e-6;
 const double SecondsPerNode = 250e-9;
 const double SecondsPerClosureEntry = 15e-9;
 const double SecondsPerWalk = 100e-9;
-const double SecondsPerAnchorCopyAndNode = 0.5e-9;
+const double SecondsPerWalkEntry = 15e-9;
+const double SecondsPerAnchorForkAndCopy = 0.5e-9;
 const double ConsoleSlowdown = 150;
 // A filter may take 14 MB of the console's 64 and hold up start-up for
 // three seconds. Measured here: an alternation of 513 names in 4000
 // characters takes 4.9 MB and 3.3 ms (4.7 MB with the 32-bit library), one
 // of 1005 three-letter names 8.5 MB and 3.5 ms; 2012 one-letter names
-// would take 33 MB and are refused.
+// would take 33 MB and are refused. Over 300,000 accepted random patterns
+// of up to 4023 characters (pattern_cost random, seeds 501 to 506) the
+// costliest to compile took 13.4 ms and 13.6 MB (".{0,6}{1,237}"): 2 s on
+// the console. Matching is not bounded as well: the 2000 texts made
+// ".[A-Z].{3,277}[A-Z]{1,14}A.{4,15}D+\bAC?(.+[^ ]){3,8}[^ ]?" keep 34 MB
+// of states, and ".{0,11}{3,122}E{2}1?.CB*[^ ]*|.{4,26} C" take 1.1 s.
 const double MemoryBudget = 14e6;
 const double TimeBudget = 3;
+// Matching keeps every state it builds: a table of 256 transitions (twice
+// that when word boundaries need the next character's kind), and the nodes.
+// The catalogue's 2000 games with texts of up to 60 characters lead to no
+// more states than their characters.
+const double TextCharacters = 61;
+const double TextStates = 2000 * TextCharacters;
+const double BytesPerState = 2600;
+const double BytesPerWordState = 4700;
+const double SecondsPerState = 5e-6;
+const double SecondsPerStateLookup = 25e-9;
 
 struct Scan {
     const unsigned char* at;
@@ -92,6 +139,7 @@ struct Scan {
     // regcomp makes for the anchors around it.
     double repeatedAnchors;
     int anchorOnLoop;
+    int wordAnchors;
 };
 
 Part Empty()
@@ -100,10 +148,11 @@ Part Empty()
     memset(&part, 0, sizeof part);
     part.nullable = 1;
     part.paths = 1;
+    part.lead = part.trail = -1;
     return part;
 }
 
-Part Leaf(Scan& scan)
+Part Leaf(Scan& scan, int broad)
 {
     scan.built += 1;
     Part part;
@@ -112,6 +161,10 @@ Part Leaf(Scan& scan)
     part.entry = 1;
     part.closures = 1;
     part.entryClosures = 1;
+    part.lead = part.trail = -1;
+    part.through = broad;
+    part.present = 1;
+    part.entryWalk = 1;
     return part;
 }
 
@@ -119,18 +172,34 @@ Part Leaf(Scan& scan)
 // condition regcomp copies into every node of their closure.
 Part Anchor(Scan& scan)
 {
-    Part part = Leaf(scan);
+    Part part = Leaf(scan, 0);
     part.nullable = 1;
     part.closuresByFollow = 1;
     part.entryClosuresByFollow = 1;
     part.anchorNodes = 1;
     part.anchorNodesByEntry = 1;
+    part.anchorForksByEntry = 1;
     part.anchorClosures = 1;
     part.anchorClosuresByEntry = 1;
     part.anchorClosuresByEntryClosures = 1;
     part.paths = 1;
     part.pathsFromNodes = 1;
+    part.tailEntry = 1;
     part.anchors = 1;
+    return part;
+}
+
+// A node passed without reading and without condition: an empty group
+// keeps its opening and closing nodes even without sub-matches.
+Part Passage(Scan& scan)
+{
+    Part part = Leaf(scan, 0);
+    part.nullable = 1;
+    part.closuresByFollow = 1;
+    part.entryClosuresByFollow = 1;
+    part.paths = 1;
+    part.pathsFromNodes = 1;
+    part.tailEntry = 1;
     return part;
 }
 
@@ -146,11 +215,34 @@ Part Bounded(Part part)
 {
     double* figures[] = { &part.nodes, &part.entry, &part.closures, &part.closuresByFollow, &part.entryClosures,
                           &part.entryClosuresByFollow, &part.anchorNodes, &part.anchorNodesByEntry,
+                          &part.entryForks, &part.entryWalk, &part.anchorForks, &part.anchorForksByEntry,
                           &part.anchorClosures, &part.anchorClosuresByEntry, &part.anchorClosuresByEntryClosures,
-                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.anchors };
+                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.walkEntries, &part.tailEntry,
+                          &part.anchors,
+                          &part.lead, &part.through, &part.trail, &part.windowStates,
+                          &part.narrowWindows };
     for (size_t i = 0; i < sizeof figures / sizeof figures[0]; i++)
         *figures[i] = Bounded(*figures[i]);
     return part;
+}
+
+double Longer(double a, double b) { return a > b ? a : b; }
+double Shorter(double a, double b) { return a < b ? a : b; }
+
+// The epsilon paths through a part that a copy walks afresh: regcomp
+// shares the copies on first branches, so no more than its entry's nodes.
+double FreshPaths(const Part& part) { return part.paths < part.entry + 1 ? part.paths : part.entry + 1; }
+
+// The longer of two paths joined end to end, -1 when either is missing.
+double Joined(double a, double b) { return a < 0 || b < 0 ? -1 : a + b; }
+
+// A stretch from a loop with `broad` broad nodes, -1 for none.
+void AddWindow(Part& part, double broad)
+{
+    if (broad >= 2)
+        part.windowStates += broad < 400 ? pow(2.0, broad) : Unbounded;
+    else if (broad >= 0)
+        part.narrowWindows += 1;
 }
 
 Part Concatenation(const Part& a, const Part& b)
@@ -159,25 +251,49 @@ Part Concatenation(const Part& a, const Part& b)
     Part part;
     part.nodes = a.nodes + b.nodes;
     part.nullable = a.nullable && b.nullable;
+    part.present = a.present || b.present;
     part.entry = a.entry + Bool(a.nullable) * b.entry;
     part.closures = a.closures + a.closuresByFollow * b.entry + b.closures;
     part.closuresByFollow = a.closuresByFollow * Bool(b.nullable) + b.closuresByFollow;
     part.entryClosures = a.entryClosures + a.entryClosuresByFollow * b.entry + Bool(a.nullable) * b.entryClosures;
     part.entryClosuresByFollow = a.entryClosuresByFollow * Bool(b.nullable) + Bool(a.nullable) * b.entryClosuresByFollow;
     double bEntryClosures = b.entryClosures;
-    part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * b.entry + b.anchorNodes;
-    part.anchorNodesByEntry = a.anchorNodesByEntry * Bool(b.nullable) + b.anchorNodesByEntry;
+    // An anchor's copying walks every epsilon path through `b` afresh
+    // (regcomp shares only the copies it finds on an alternative's first
+    // branch), so what follows `b` is copied once for each such path.
+    part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * Longer(b.entryWalk, b.pathsFromNodes) + b.anchorNodes;
+    part.anchorNodesByEntry = a.anchorNodesByEntry * FreshPaths(b) + b.anchorNodesByEntry;
+    // Copies keyed by node and condition are shared, so the copies grow
+    // no faster than the square of the nodes between; a bound, since the
+    // sharing is not modelled.
+    part.anchorNodesByEntry = Shorter(part.anchorNodesByEntry, (part.nodes + 1) * (part.nodes + 1));
+    part.entryForks = a.entryForks + Bool(a.nullable) * b.entryForks;
+    part.entryWalk = a.entryWalk + FreshPaths(a) * b.entryWalk;
+    part.anchorForks = a.anchorForks + a.anchorForksByEntry * Longer(b.entryForks, b.pathsFromNodes) + b.anchorForks;
+    part.anchorForksByEntry = Shorter(a.anchorForksByEntry * FreshPaths(b) + b.anchorForksByEntry, (part.nodes + 1) * (part.nodes + 1));
     part.anchorClosures = a.anchorClosures + a.anchorClosuresByEntry * b.entry +
                           a.anchorClosuresByEntryClosures * bEntryClosures + b.anchorClosures;
-    part.anchorClosuresByEntry = a.anchorClosuresByEntry * Bool(b.nullable) +
+    part.anchorClosuresByEntry = a.anchorClosuresByEntry * FreshPaths(b) +
                                  a.anchorClosuresByEntryClosures * b.entryClosuresByFollow + b.anchorClosuresByEntry;
     part.anchorClosuresByEntryClosures =
-        a.anchorClosuresByEntryClosures * Bool(b.nullable) + b.anchorClosuresByEntryClosures;
+        a.anchorClosuresByEntryClosures * FreshPaths(b) + b.anchorClosuresByEntryClosures;
+    part.anchorClosuresByEntry = Shorter(part.anchorClosuresByEntry, (part.nodes + 1) * (part.nodes + 1));
+    part.anchorClosuresByEntryClosures = Shorter(part.anchorClosuresByEntryClosures, (part.nodes + 1) * (part.nodes + 1));
     part.paths = a.paths * b.paths;
     part.loopPaths = a.loopPaths + a.paths * b.loopPaths;
     part.walks = a.walks + a.pathsFromNodes * b.loopPaths + b.walks;
+    // Closures that reach into a loop are not kept, so a walk from `a`
+    // merges again the closures of the rest of `a` too.
+    part.walkEntries = a.walkEntries + a.pathsFromNodes * b.loopPaths * (a.tailEntry + b.entry) + b.walkEntries;
+    part.tailEntry = b.nullable ? a.tailEntry + b.entry : b.tailEntry;
     part.pathsFromNodes = a.pathsFromNodes * b.paths + b.pathsFromNodes;
     part.anchors = a.anchors + b.anchors;
+    part.lead = Longer(a.lead, Joined(a.through, b.lead));
+    part.through = Joined(a.through, b.through);
+    part.trail = Longer(b.trail, Joined(a.trail, b.through));
+    part.windowStates = a.windowStates + b.windowStates;
+    part.narrowWindows = a.narrowWindows + b.narrowWindows;
+    AddWindow(part, Joined(a.trail, b.lead));
     return Bounded(part);
 }
 
@@ -188,6 +304,7 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     Part part;
     part.nodes = a.nodes + b.nodes + 1;
     part.nullable = a.nullable || b.nullable;
+    part.present = 1;
     part.entry = 1 + a.entry + b.entry;
     part.closures = part.entry + a.closures + b.closures;
     part.closuresByFollow = Bool(part.nullable) + a.closuresByFollow + b.closuresByFollow;
@@ -195,14 +312,25 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     part.entryClosuresByFollow = Bool(part.nullable) + a.entryClosuresByFollow + b.entryClosuresByFollow;
     part.anchorNodes = a.anchorNodes + b.anchorNodes;
     part.anchorNodesByEntry = a.anchorNodesByEntry + b.anchorNodesByEntry;
+    part.entryForks = 1 + a.entryForks + b.entryForks;
+    part.entryWalk = 1 + a.entryWalk + b.entryWalk;
+    part.anchorForks = a.anchorForks + b.anchorForks;
+    part.anchorForksByEntry = a.anchorForksByEntry + b.anchorForksByEntry;
     part.anchorClosures = a.anchorClosures + b.anchorClosures;
     part.anchorClosuresByEntry = a.anchorClosuresByEntry + b.anchorClosuresByEntry;
     part.anchorClosuresByEntryClosures = a.anchorClosuresByEntryClosures + b.anchorClosuresByEntryClosures;
     part.paths = a.paths + b.paths;
     part.loopPaths = a.loopPaths + b.loopPaths;
     part.walks = part.loopPaths + a.walks + b.walks;
+    part.walkEntries = part.loopPaths * part.entry + a.walkEntries + b.walkEntries;
+    part.tailEntry = part.nullable ? part.entry : Longer(a.tailEntry, b.tailEntry);
     part.pathsFromNodes = part.paths + a.pathsFromNodes + b.pathsFromNodes;
     part.anchors = a.anchors + b.anchors;
+    part.lead = Longer(a.lead, b.lead);
+    part.through = Longer(a.through, b.through);
+    part.trail = Longer(a.trail, b.trail);
+    part.windowStates = a.windowStates + b.windowStates;
+    part.narrowWindows = a.narrowWindows + b.narrowWindows;
     return Bounded(part);
 }
 
@@ -214,6 +342,7 @@ Part Star(Scan& scan, const Part& a)
     Part part;
     part.nodes = a.nodes + 1;
     part.nullable = 1;
+    part.present = 1;
     part.entry = 1 + a.entry;
     part.closures = (1 + a.closuresByFollow) * part.entry + a.closures;
     part.closuresByFollow = 1 + a.closuresByFollow;
@@ -222,6 +351,10 @@ Part Star(Scan& scan, const Part& a)
     double loopEntryClosures = part.entryClosures;
     part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * part.entry;
     part.anchorNodesByEntry = a.anchorNodesByEntry;
+    part.entryForks = 1 + a.entryForks;
+    part.entryWalk = 1 + a.entryWalk;
+    part.anchorForks = a.anchorForks + a.anchorForksByEntry * part.entryForks;
+    part.anchorForksByEntry = a.anchorForksByEntry;
     part.anchorClosures = a.anchorClosures + a.anchorClosuresByEntry * part.entry +
                           a.anchorClosuresByEntryClosures * loopEntryClosures;
     part.anchorClosuresByEntry = a.anchorClosuresByEntry + a.anchorClosuresByEntryClosures * part.entryClosuresByFollow;
@@ -234,8 +367,18 @@ Part Star(Scan& scan, const Part& a)
     part.paths = 1;
     part.loopPaths = intoLoop;
     part.walks = (1 + a.pathsFromNodes) * intoLoop + a.walks;
+    part.walkEntries = (1 + a.pathsFromNodes) * intoLoop * part.entry + a.walkEntries;
+    part.tailEntry = part.entry;
     part.pathsFromNodes = 1 + a.pathsFromNodes;
     part.anchors = a.anchors;
+    // The star is the loop: what it repeats runs from it back to it.
+    part.lead = part.trail = 0;
+    part.through = -1;
+    part.windowStates = a.windowStates;
+    part.narrowWindows = a.narrowWindows;
+    AddWindow(part, a.lead);
+    AddWindow(part, a.through);
+    AddWindow(part, a.trail);
     return Bounded(part);
 }
 
@@ -254,9 +397,9 @@ Part Copy(Scan& scan, const Part& a)
 Part Repetition(Scan& scan, const Part& x, long min, long max)
 {
     scan.repetitions++;
-    if (x.nodes == 0)
+    if (!x.present)
         return x;
-    scan.repeatedAnchors += x.anchors * (max < 0 ? min + 1 : max);
+    scan.repeatedAnchors += x.anchors * ((max < 0 ? min + 1 : max) - 1);
     if (min == 0 && max == 0) {
         // Thrown away, but only once it was built.
         Part nothing = Empty();
@@ -307,6 +450,8 @@ int IsEscapedAnchor(unsigned char c)
     return c == 'b' || c == 'B' || c == '<' || c == '>' || c == '`' || c == '\'';
 }
 
+int IsClassEscape(unsigned char c) { return c == 'w' || c == 'W' || c == 's' || c == 'S'; }
+
 // Whatever cannot be read as an operator is taken as a character: that
 // never costs less than what regcomp makes of it, or of its error.
 Part Atom(Scan& scan)
@@ -322,11 +467,11 @@ Part Atom(Scan& scan)
         scan.depth--;
         if (*scan.at == ')')
             scan.at++;
-        return inside;
+        return inside.present ? inside : Concatenation(inside, Concatenation(Passage(scan), Passage(scan)));
     }
     case '[':
         SkipBracket(scan);
-        return Leaf(scan);
+        return Leaf(scan, 1);
     case '^':
     case '$':
         scan.at++;
@@ -334,14 +479,24 @@ Part Atom(Scan& scan)
     case '\\':
         scan.at++;
         if (*scan.at == '\0')
-            return Leaf(scan);
+            return Leaf(scan, 0);
         scan.at++;
         if (scan.at[-1] >= '1' && scan.at[-1] <= '9')
             scan.backReferences++;
-        return IsEscapedAnchor(scan.at[-1]) ? Anchor(scan) : Leaf(scan);
+        if (scan.at[-1] == 'b' || scan.at[-1] == 'B') {
+            // Either side of a word: two anchors, one on each branch.
+            scan.wordAnchors = 1;
+            Part first = Anchor(scan);
+            return Alternative(scan, first, Anchor(scan));
+        }
+        if (IsEscapedAnchor(scan.at[-1])) {
+            scan.wordAnchors = 1;
+            return Anchor(scan);
+        }
+        return Leaf(scan, IsClassEscape(scan.at[-1]));
     default:
         scan.at++;
-        return Leaf(scan);
+        return Leaf(scan, scan.at[-1] == '.');
     }
 }
 
@@ -446,22 +601,45 @@ PatternCost EstimatePatternCost(const char* pattern)
     scan.repetitions = 0;
     scan.repeatedAnchors = 0;
     scan.anchorOnLoop = 0;
+    scan.wordAnchors = 0;
     // The end node follows everything.
-    Part whole = Concatenation(Alternation(scan), Leaf(scan));
+    Part whole = Concatenation(Alternation(scan), Leaf(scan, 0));
     PatternCost cost;
     double anchorDoubling = scan.repeatedAnchors < 400 ? pow(2.0, scan.repeatedAnchors) - 1 : Unbounded;
     cost.nodes = Bounded(scan.built + whole.anchorNodes + anchorDoubling);
     cost.closures = Bounded(whole.closures + whole.anchorClosures);
     cost.loopWalks = whole.walks;
+    cost.loopWalkEntries = whole.walkEntries;
     cost.anchorCopies = Bounded(whole.anchorNodes + anchorDoubling);
+    // Copies of a loop of nothing are loops too, walked again as the
+    // original is: a bound, as which copies hold a loop is not followed.
+    if (cost.loopWalks > 0) {
+        cost.loopWalks = Bounded(cost.loopWalks * (1 + cost.anchorCopies));
+        cost.loopWalkEntries = Bounded(cost.loopWalkEntries * (1 + cost.anchorCopies));
+    }
+    double anchorForks = Bounded(whole.anchorForks + anchorDoubling);
     cost.backReferences = scan.backReferences;
     cost.repetitions = scan.repetitions;
+    AddWindow(whole, whole.trail);
+    double narrowStates = 2 * whole.narrowWindows;
+    double states = whole.windowStates + (narrowStates < TextCharacters ? narrowStates : TextCharacters);
+    cost.matchStates = states < TextStates ? states : TextStates;
     if (scan.refused || scan.anchorOnLoop)
-        cost.nodes = cost.closures = cost.loopWalks = Unbounded;
-    cost.bytes = Bounded(BaseBytes + BytesPerNode * cost.nodes + BytesPerClosureEntry * cost.closures);
+        cost.nodes = cost.closures = cost.loopWalks = cost.loopWalkEntries = Unbounded;
+    // The library finds a state again by a hash table with one bucket per
+    // character of the pattern, rounded up to a power of two.
+    double buckets = 1;
+    while (buckets <= (double)strlen(pattern))
+        buckets *= 2;
+    double bytesPerState = scan.wordAnchors ? BytesPerWordState : BytesPerState;
+    cost.bytes = Bounded(BaseBytes + BytesPerNode * cost.nodes + BytesPerClosureEntry * cost.closures +
+                         bytesPerState * cost.matchStates);
     cost.seconds = Bounded(ConsoleSlowdown * (BaseSeconds + SecondsPerNode * cost.nodes +
                                               SecondsPerClosureEntry * cost.closures + SecondsPerWalk * cost.loopWalks +
-                                              SecondsPerAnchorCopyAndNode * cost.anchorCopies * cost.nodes));
+                                              SecondsPerWalkEntry * cost.loopWalkEntries +
+                                              SecondsPerAnchorForkAndCopy * anchorForks * cost.anchorCopies +
+                                              SecondsPerState * cost.matchStates +
+                                              SecondsPerStateLookup * cost.matchStates * cost.matchStates / buckets));
     return cost;
 }
 

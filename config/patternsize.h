@@ -1,7 +1,9 @@
 // The C library's regcomp copies whatever "+" and "{n,m}" repeat, so
 // stacked repetitions make its automaton grow exponentially, and the
 // epsilon closures it computes for every node grow with the square of the
-// nullable parts nested in repetitions. This estimates both before a
+// nullable parts nested in repetitions; matching keeps a state for every
+// set of nodes the texts lead to, which after a loop can be one for nearly
+// every character of the catalogue. This estimates all of it before a
 // pattern is compiled, so that only the patterns that would really cost
 // the console its memory or minutes are refused.
 #ifndef GAMESIFTER_PATTERNSIZE_H
@@ -14,8 +16,12 @@ struct PatternCost {
     double closures;
     // Nodes visited again and again on epsilon paths into loops.
     double loopWalks;
+    // Closure entries merged on those walks.
+    double loopWalkEntries;
     // Nodes copied because an anchor stands before them.
     double anchorCopies;
+    // States of the automaton matching the catalogue's texts may build.
+    double matchStates;
     int backReferences;
     int repetitions;
     // What compiling it would take the console, from the figures above.

@@ -22,6 +22,15 @@ std::string Names(size_t characters)
     return names + ")$";
 }
 
+// Names as whole words: "\bNAME0\b|\bNAME1\b|..." up to `characters`.
+std::string Words(size_t characters)
+{
+    std::string words;
+    for (int i = 0; words.size() + 14 < characters; i++)
+        words += std::string(i ? "|" : "") + "\\bNAME" + std::to_string(i) + "\\b";
+    return words;
+}
+
 struct MatchCase {
     std::string pattern;
     std::vector<std::string> matching, other;
@@ -49,6 +58,9 @@ TEST(PatternSize, PatternsUsersWriteAreAcceptedAndMatch)
         {"^19[89][0-9]$", {"1984", "1999"}, {"1979", "19845"}},
         {"\\<II\\>", {"STREET FIGHTER II"}, {"IIX"}},
         {"^$", {""}, {" "}},
+        {"^(\\<THE\\> )?(SUPER )?MARIO\\>", {"SUPER MARIO BROS.", "THE MARIO"}, {"SUPER MARIOS", "THEMARIO"}},
+        {Words(3900), {"NAME12 (SET 2)", "THE NAME7"}, {"NAME12X", "XNAME1", "NAME"}},
+        {".*[A-Z].{6}$", {"GALAGA 1981", "A 1980)"}, {"1942", "12345678"}},
     };
     for (const MatchCase& c : cases) {
         std::string shown = c.pattern.substr(0, 60);
@@ -73,7 +85,8 @@ TEST(PatternSize, UnnestedPatternsPassAtTheTokensLength)
             text += unit;
         return text;
     };
-    for (const char* unit : {"A", "[A-Z]+", ".*X", "(THE )?MARIO ", "A*B", " II|", "(PAC|MS)MAN|"})
+    for (const char* unit : {"A", "[A-Z]+", ".*X", "(THE )?MARIO ", "A*B", " II|", "(PAC|MS)MAN|", "\\bII\\b|",
+                             "^(A|B)$|", "(\\<THE\\> )?", "\\<[A-Z]+\\>.*"})
         EXPECT_FALSE(PatternTooCostly(repeated(unit).c_str())) << unit;
     std::string nested;
     for (int i = 0; i < 900; i++)
@@ -98,8 +111,24 @@ TEST(PatternSize, CostlyPatternsAreRefused)
           std::string("((A*)*){4000}"), std::string("(((.?){0,9}){0,9}){0,9}"), pluses, groupedPluses, deep,
           std::string("(A|B)*\\1"), std::string("^(A+)+\\1$"), std::string(4000, '^'),
           std::string("(([A-Z]{3,}|A*)^1?|[A-Z]*\\b\\b)+*"), std::string("(\\b){0,15}[A-Z]"),
-          // The fuzzer's, kept in its corpus too.
-          std::string(18, '\xff') + std::string(112, '?') + "++++", std::string(61, '\xff') + std::string(35, '+')})
+          // An anchor before a long nullable stretch copies what follows it
+          // for every way through the stretch; nullable loops walked again
+          // from every node before them, merging their closures each time.
+          std::string("[^ ]{0,}|([^ ]*[^ ])* .^.?{0,248}2*[A-Z]"),
+          std::string("\\b([A-Z]*(A*{2,93}3?2?)\\b)[A-Z]{3}A.*|\\b[A-Z]+"),
+          std::string("3? **[^ ]*(A(D?){1,225}| 1|.)*E{0,200}+.?|.{0}.?D[A-Z]"),
+          std::string("(([A-Z]?3*|D{3}|EA+D+*(.+)){3,11}){2,}"), std::string("[A-Z](E?|0){4,266}(E{0})+^[^ ]*C* +[^ ]"),
+          std::string("[A-Z]E+2?C?{1,256}B?+00[^ ]{3,}|[^ ]|[^ ]{3,15}"),
+          std::string("(\\b((2?{2,15}){1,10}2+)?.*[A-Z]|[^ ]+A.)[A-Z]**|^[^ ]*[A-Z][A-Z].*"),
+          // An anchor copies loops of nothing, and each copy is walked again.
+          std::string("3{1}\\bC{2,99}?([^ ]*+|1*B){1,16}  *B*"),
+          // Cheap to compile, but matching the catalogue builds a state for
+          // nearly every character of it: which of the last 31 were letters.
+          std::string(".*[A-Z].{30}$"), ".*[A-Z]" + std::string(30, '.') + "$",
+          // The fuzzer's, kept in its corpus too; an empty group keeps its
+          // two nodes, a loop of nothing when repeated.
+          std::string(18, '\xff') + std::string(112, '?') + "++++", std::string(61, '\xff') + std::string(35, '+'),
+          std::string("\xff()+++++++++++")})
         EXPECT_TRUE(PatternTooCostly(pattern.c_str())) << pattern.substr(0, 60);
 }
 
