@@ -62,9 +62,8 @@ protected:
     }
     static std::string Name(int i)
     {
-        char description[16];
-        snprintf(description, sizeof description, "Game %02d", i);
-        return description;
+        std::string number = std::to_string(i);
+        return "Game " + std::string(number.size() < 2 ? 2 - number.size() : 0, '0') + number;
     }
     static Uint32 Header() { return ScreenColour(183, 219, 255); }
     static Uint32 Row() { return ScreenColour(151, 203, 255); }
