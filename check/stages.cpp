@@ -1,6 +1,7 @@
 #include "check/stages.h"
 
 #include "data/grow.h"
+#include "config/patternsize.h"
 #include "config/readingplace.h"
 #include "config/settings.h"
 #include "data/favorites.h"
@@ -128,11 +129,12 @@ void NoteMark(ReadingMark mark, const char* name, int number)
         WarnHere("the selector reads no further than this: a keyword cannot begin with \"%c\"",
                  ReadingPlace.text[ReadingOffset()]);
         break;
-    case MarkCostlyPattern:
-        WarnHere("the pattern \"%s\" is refused as too costly for the console: compiling or matching with it "
-                 "would take more memory or time than the console has",
-                 name);
+    case MarkCostlyPattern: {
+        char reason[200];
+        DescribePatternCost(name, reason, sizeof reason);
+        WarnHere("the pattern \"%s\" is refused as too costly for the console: %s", name, reason);
         break;
+    }
     case MarkGame:
         if (GameCatalogue.count > 0)
             CardPlaces.games[GameCatalogue.count - 1] = place;

@@ -1,6 +1,7 @@
 #include "config/patternsize.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -643,12 +644,56 @@ PatternCost EstimatePatternCost(const char* pattern)
     return cost;
 }
 
+namespace {
+
+// Matching a back-reference tries every way the repetitions before it could
+// have split the text: seconds per game on long names.
+int SearchesEveryMatch(const PatternCost& cost) { return cost.backReferences > 0 && cost.repetitions > 0; }
+
+void DescribeBytes(double bytes, char* text, int size)
+{
+    if (bytes >= 1e9)
+        snprintf(text, size, "%s", "over 1 GB");
+    else
+        snprintf(text, size, "about %.0f MB", bytes / 1e6);
+}
+
+void DescribeSeconds(double seconds, char* text, int size)
+{
+    if (seconds >= 86400)
+        snprintf(text, size, "%s", "over a day");
+    else if (seconds >= 3600)
+        snprintf(text, size, "about %.0f hours", seconds / 3600);
+    else if (seconds >= 60)
+        snprintf(text, size, "about %.0f minutes", seconds / 60);
+    else
+        snprintf(text, size, "about %.0f s", seconds);
+}
+
+}
+
 int PatternTooCostly(const char* pattern)
 {
     PatternCost cost = EstimatePatternCost(pattern);
-    // Matching a back-reference tries every way the repetitions before it
-    // could have split the text: seconds per game on long names.
-    if (cost.backReferences > 0 && cost.repetitions > 0)
-        return 1;
-    return cost.bytes > MemoryBudget || cost.seconds > TimeBudget;
+    return SearchesEveryMatch(cost) || cost.bytes > MemoryBudget || cost.seconds > TimeBudget;
+}
+
+void DescribePatternCost(const char* pattern, char* reason, int size)
+{
+    PatternCost cost = EstimatePatternCost(pattern);
+    char bytes[32], seconds[32];
+    DescribeBytes(cost.bytes, bytes, sizeof bytes);
+    DescribeSeconds(cost.seconds, seconds, sizeof seconds);
+    const char* const by = "compiling or matching with it would take the console";
+    if (SearchesEveryMatch(cost))
+        snprintf(reason, size, "%s", "a back-reference after a repetition makes matching each game a search");
+    else if (cost.bytes > MemoryBudget && cost.seconds > TimeBudget)
+        snprintf(reason, size, "%s %s of memory and %s, where a filter may take %.0f MB and %.0f s", by, bytes,
+                 seconds, MemoryBudget / 1e6, TimeBudget);
+    else if (cost.bytes > MemoryBudget)
+        snprintf(reason, size, "%s %s of memory, where a filter may take %.0f MB", by, bytes, MemoryBudget / 1e6);
+    else if (cost.seconds > TimeBudget)
+        snprintf(reason, size, "%s %s, where a filter may take %.0f s", by, seconds, TimeBudget);
+    else if (size > 0)
+        reason[0] = '\0';
 }

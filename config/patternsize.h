@@ -38,4 +38,8 @@ PatternCost EstimatePatternCost(const char* pattern);
 // console more memory or time than a filter may.
 int PatternTooCostly(const char* pattern);
 
+// Why PatternTooCostly refuses `pattern`, in words for the card's author,
+// into `reason` (`size` bytes); an empty text when it does not.
+void DescribePatternCost(const char* pattern, char* reason, int size);
+
 #endif

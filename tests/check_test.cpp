@@ -139,7 +139,7 @@ const MainFileCase MainFileCases[] = {
       1 },
     { "PatternTooCostly", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){255}\"",
       "cfg/gamesifter.cfg:23:42: warning: the pattern \"^(A{255}){255}\" is refused as too costly for the console: compiling "
-      "or matching with it would take more memory or time than the console has\n"
+      "or matching with it would take the console about 20 MB of memory, where a filter may take 14 MB\n"
       "cfg/gamesifter.cfg:23:42: Invalid regexp ^(A{255}){255} buffer\n"
       "cfg/gamesifter.cfg:23:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the catalogue\n"
       "1 message box, 0 fatal stops, 2 warnings.\n",
@@ -508,7 +508,8 @@ TEST_F(CardCheck, OneOfEachProblem)
               "not an executable file on the card\n"
               "cfg/gamesifter.cfg:18:5: warning: optimized driver for \"pacman\", which is not in the catalogue\n"
               "cfg/gamesifter.cfg:24:42: warning: the pattern \"^(A{255}){255}\" is refused as too costly for the console: "
-              "compiling or matching with it would take more memory or time than the console has\n"
+              "compiling or matching with it would take the console about 20 MB of memory, where a filter may "
+              "take 14 MB\n"
               "cfg/gamesifter.cfg:24:42: Invalid regexp ^(A{255}){255} buffer\n"
               "cfg/gamesifter.cfg:24:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the "
               "catalogue\n"

@@ -133,6 +133,28 @@ TEST(PatternSize, CostlyPatternsAreRefused)
 }
 
 // What regcomp refuses is not called costly: it does not build the rest.
+// The checker's words for a refusal name what is over the budget.
+TEST(PatternSize, RefusalsSayWhatIsOverTheBudget)
+{
+    struct Row {
+        std::string pattern;
+        const char* reason;
+    } rows[] = {
+        {"^(A{255}){255}", "compiling or matching with it would take the console about 20 MB of memory, where a "
+                           "filter may take 14 MB"},
+        {"(A|B)*\\1", "a back-reference after a repetition makes matching each game a search"},
+        {std::string(4000, '^'), "compiling or matching with it would take the console over 1 GB of memory and over "
+                                 "a day, where a filter may take 14 MB and 3 s"},
+        {"^(PACMAN|GALAGA)$", ""},
+    };
+    for (const Row& row : rows) {
+        char reason[200];
+        DescribePatternCost(row.pattern.c_str(), reason, sizeof reason);
+        EXPECT_STREQ(reason, row.reason) << row.pattern.substr(0, 20);
+        EXPECT_EQ(PatternTooCostly(row.pattern.c_str()), row.reason[0] != '\0') << row.pattern.substr(0, 20);
+    }
+}
+
 TEST(PatternSize, SyntaxErrorsAreLeftToTheLibrary)
 {
     for (const char* pattern : {"{", "A{", "A{1", "A{X}", "A{3,2}", "A{32768}", "A{99999}{99999}", ")(", "\\(+",
