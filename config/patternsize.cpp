@@ -107,12 +107,15 @@ const double ConsoleSlowdown = 150;
 // three seconds. Measured here: an alternation of 513 names in 4000
 // characters takes 4.9 MB and 3.3 ms (4.7 MB with the 32-bit library), one
 // of 1005 three-letter names 8.5 MB and 3.5 ms; 2012 one-letter names
-// would take 33 MB and are refused. Over 300,000 accepted random patterns
-// of up to 4023 characters (pattern_cost random, seeds 501 to 506) the
-// costliest to compile took 13.4 ms and 13.6 MB (".{0,6}{1,237}"): 2 s on
-// the console. Matching is not bounded as well: the 2000 texts made
+// would take 33 MB and are refused. Over 500,000 accepted random patterns
+// of up to 4023 characters (pattern_cost random, seeds 501 to 506 and 601
+// to 608) the costliest to compile took 13.4 ms and 13.6 MB
+// (".{0,6}{1,237}"), 2 s on the console; the largest peak was 14.8 MB
+// ("[^ ]*(((B*0C+|C?A[^ ]+| {0}A+).{1,}EA{2}|A*)?){1,172}[^ ]+?\b3").
+// Matching is not bounded as well: the 2000 texts made
 // ".[A-Z].{3,277}[A-Z]{1,14}A.{4,15}D+\bAC?(.+[^ ]){3,8}[^ ]?" keep 34 MB
-// of states, and ".{0,11}{3,122}E{2}1?.CB*[^ ]*|.{4,26} C" take 1.1 s.
+// of states, and ".{0,11}{3,122}E{2}1?.CB*[^ ]*|.{4,26} C" take 1.1 s;
+// 500 of them made ".{0,215}E.{4,133}A?3[^ ]" keep 34 MB.
 const double MemoryBudget = 14e6;
 const double TimeBudget = 3;
 // Matching keeps every state it builds: a table of 256 transitions (twice
