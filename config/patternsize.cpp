@@ -172,27 +172,6 @@ Part Leaf(Scan& scan, int broad)
     return part;
 }
 
-// "^", "$" and the word boundaries: nodes passed without reading, whose
-// condition regcomp copies into every node of their closure.
-Part Anchor(Scan& scan)
-{
-    Part part = Leaf(scan, 0);
-    part.nullable = 1;
-    part.closuresByFollow = 1;
-    part.entryClosuresByFollow = 1;
-    part.anchorNodes = 1;
-    part.anchorNodesByEntry = 1;
-    part.anchorForksByEntry = 1;
-    part.anchorClosures = 1;
-    part.anchorClosuresByEntry = 1;
-    part.anchorClosuresByEntryClosures = 1;
-    part.paths = 1;
-    part.pathsFromNodes = 1;
-    part.tailEntry = 1;
-    part.anchors = 1;
-    return part;
-}
-
 // A node passed without reading and without condition: an empty group
 // keeps its opening and closing nodes even without sub-matches.
 Part Passage(Scan& scan)
@@ -204,6 +183,21 @@ Part Passage(Scan& scan)
     part.paths = 1;
     part.pathsFromNodes = 1;
     part.tailEntry = 1;
+    return part;
+}
+
+// "^", "$" and the word boundaries: passages whose condition regcomp copies
+// into every node of their closure.
+Part Anchor(Scan& scan)
+{
+    Part part = Passage(scan);
+    part.anchorNodes = 1;
+    part.anchorNodesByEntry = 1;
+    part.anchorForksByEntry = 1;
+    part.anchorClosures = 1;
+    part.anchorClosuresByEntry = 1;
+    part.anchorClosuresByEntryClosures = 1;
+    part.anchors = 1;
     return part;
 }
 
