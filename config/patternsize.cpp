@@ -115,7 +115,12 @@ const double ConsoleSlowdown = 150;
 // Matching is not bounded as well: the 2000 texts made
 // ".[A-Z].{3,277}[A-Z]{1,14}A.{4,15}D+\bAC?(.+[^ ]){3,8}[^ ]?" keep 34 MB
 // of states, and ".{0,11}{3,122}E{2}1?.CB*[^ ]*|.{4,26} C" take 1.1 s;
-// 500 of them made ".{0,215}E.{4,133}A?3[^ ]" keep 34 MB.
+// 500 of them made ".{0,215}E.{4,133}A?3[^ ]" keep 34 MB. With dots
+// optional over a text's length counted as a loop, both 34 MB patterns
+// are refused, and over 100,000 more (seeds 701 to 708, 500 texts) the
+// most kept was 13 MB and the longest match 0.83 s, both by
+// "[^ ]3?.{0,12}{2,101}.+D[^ ]{3}C{4,}": what building a state of many
+// nodes costs is not counted yet.
 const double MemoryBudget = 14e6;
 const double TimeBudget = 3;
 // Matching keeps every state it builds: a table of 256 transitions (twice
@@ -415,7 +420,12 @@ Part Repetition(Scan& scan, const Part& x, long min, long max)
     tail = Alternative(scan, tail, Empty());
     for (long i = min + 2; i <= max && !scan.refused; i++)
         tail = Alternative(scan, Concatenation(tail, Copy(scan, x)), Empty());
-    return min > 0 ? Concatenation(whole, tail) : tail;
+    Part repeated = min > 0 ? Concatenation(whole, tail) : tail;
+    // Classes or dots optional over more than a game text's length leave
+    // as many alignments behind as a loop would: a window begins after it.
+    if (max - min >= TextCharacters && repeated.through >= 1 && x.through >= 1)
+        repeated.trail = Longer(repeated.trail, 0);
+    return repeated;
 }
 
 Part Alternation(Scan& scan);

@@ -61,6 +61,8 @@ TEST(PatternSize, PatternsUsersWriteAreAcceptedAndMatch)
         {"^(\\<THE\\> )?(SUPER )?MARIO\\>", {"SUPER MARIO BROS.", "THE MARIO"}, {"SUPER MARIOS", "THEMARIO"}},
         {Words(3900), {"NAME12 (SET 2)", "THE NAME7"}, {"NAME12X", "XNAME1", "NAME"}},
         {".*[A-Z].{6}$", {"GALAGA 1981", "A 1980)"}, {"1942", "12345678"}},
+        {".{0,200}MARIO.*", {"SUPER MARIO", "MARIO"}, {"MARI O"}},
+        {"^(THE )?.{0,100}MARIO", {"THE SUPER MARIO", "DR. MARIO"}, {"MARI0"}},
     };
     for (const MatchCase& c : cases) {
         std::string shown = c.pattern.substr(0, 60);
@@ -125,6 +127,10 @@ TEST(PatternSize, CostlyPatternsAreRefused)
           // Cheap to compile, but matching the catalogue builds a state for
           // nearly every character of it: which of the last 31 were letters.
           std::string(".*[A-Z].{30}$"), ".*[A-Z]" + std::string(30, '.') + "$",
+          // Dots optional over more than a game's text act as a loop: the
+          // stretch after it keeps which of its places each E came to.
+          std::string(".{0,215}E.{4,133}A?3[^ ]"),
+          std::string(".[A-Z].{3,277}[A-Z]{1,14}A.{4,15}D+\\bAC?(.+[^ ]){3,8}[^ ]?"),
           // The fuzzer's, kept in its corpus too; an empty group keeps its
           // two nodes, a loop of nothing when repeated.
           std::string(18, '\xff') + std::string(112, '?') + "++++", std::string(61, '\xff') + std::string(35, '+'),
