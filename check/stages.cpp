@@ -1,10 +1,11 @@
 #include "check/stages.h"
 
-#include "data/grow.h"
 #include "config/patternsize.h"
 #include "config/readingplace.h"
 #include "config/settings.h"
+#include "data/catalogue.h"
 #include "data/favorites.h"
+#include "data/grow.h"
 #include "data/missing.h"
 #include "filter/engine.h"
 
@@ -92,10 +93,8 @@ void CheckFavoriteName(const char* name)
 {
     if (!CardPlaces.catalogueRead)
         return;
-    for (int i = 0; i < GameCatalogue.count; i++) {
-        if (strcasecmp(GameCatalogue.entries[i].shortName, name) == 0)
-            return;
-    }
+    if (FindGame(name) >= 0)
+        return;
     size_t length = strlen(name);
     if (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\t'))
         WarnHere("favorite \"%s\" names no game of the catalogue (blanks after a name are part of it)", name);
@@ -169,17 +168,6 @@ void ReadMainFileStage()
 {
     CheckFile(MainFile, 1);
     ReadMainFile();
-}
-
-int MissingFilePresent()
-{
-    FILE* file = fopen("./cfg/gamesifter-missing.cfg", "rb");
-    if (file == NULL)
-        return 0;
-    struct stat status;
-    int regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-    fclose(file);
-    return regular;
 }
 
 void ReadMissingStage()

@@ -3,6 +3,7 @@
 #include "check/stages.h"
 #include "config/scanner.h"
 #include "config/settings.h"
+#include "data/catalogue.h"
 #include "data/missing.h"
 #include "filter/engine.h"
 #include "filter/quickfilter.h"
@@ -39,16 +40,6 @@ int IsExecutableFile(const char* path)
 {
     struct stat status;
     return stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0;
-}
-
-// As the rescan of missing games probes: the archive, else a file or
-// folder named like the game.
-int RomPresent(const char* shortName)
-{
-    char path[PathSize];
-    if (MakePath(path, "./roms/%s.zip", shortName) && PathExists(path))
-        return 1;
-    return MakePath(path, "./roms/%s", shortName) && PathExists(path);
 }
 
 CheckPlace GamePlace(int index) { return CardPlaces.games[index]; }
@@ -257,15 +248,6 @@ void WarnAboutDefaults()
          settings.DefaultFilter, group.name);
 }
 
-int GameInCatalogue(const char* shortName)
-{
-    for (int i = 0; i < GameCatalogue.count; i++) {
-        if (strcasecmp(GameCatalogue.entries[i].shortName, shortName) == 0)
-            return 1;
-    }
-    return 0;
-}
-
 // Absolute paths are the console's own; the card cannot tell about them.
 int MissingFromCard(const char* path) { return path[0] != '/' && !IsExecutableFile(path); }
 
@@ -291,7 +273,7 @@ void WarnAboutDrivers()
             Warn(MainFile, CardPlaces.optimizedDrivers[i],
                  "optimized driver of \"%s\" runs \"%s\", which is not an executable file on the card", driver.game,
                  driver.path);
-        if (CardPlaces.catalogueRead && !GameInCatalogue(driver.game))
+        if (CardPlaces.catalogueRead && FindGame(driver.game) < 0)
             Warn(MainFile, CardPlaces.optimizedDrivers[i], "optimized driver for \"%s\", which is not in the catalogue",
                  driver.game);
     }

@@ -5,6 +5,7 @@
 #include "config/scanner.h"
 #include "config/settings.h"
 #include "data/copytext.h"
+#include "data/grow.h"
 #include "report/report.h"
 
 #include <stdio.h>
@@ -14,7 +15,6 @@
 
 namespace {
 
-const int GrowStep = 10;
 // Longest group header word, filter value text, look-ahead word and pattern.
 const int LineTokenSize = 4024;
 const int GroupNameSize = 256;
@@ -208,17 +208,9 @@ int ParseFilterGroupBody(FilterGroup* group, const char* text, int& position)
 FilterGroup* AddFilterGroup(const char* name)
 {
     ConfigSettingsRecord& settings = ConfigSettings;
-    if (settings.GroupCount >= settings.GroupCapacity) {
-        int capacity = settings.GroupCapacity + GrowStep;
-        FilterGroup* grown = new FilterGroup[capacity];
-        memset(grown, 0, sizeof(FilterGroup) * capacity);
-        for (int i = 0; i < settings.GroupCount; i++)
-            grown[i] = settings.Groups[i];
-        delete[] settings.Groups;
-        settings.Groups = grown;
-        settings.GroupCapacity = capacity;
-    }
+    MakeRoom(settings.Groups, settings.GroupCount, settings.GroupCapacity);
     FilterGroup* group = &settings.Groups[settings.GroupCount];
+    memset(group, 0, sizeof *group);
     snprintf(group->name, sizeof group->name, "%s", name);
     settings.GroupCount++;
     return group;
@@ -226,15 +218,7 @@ FilterGroup* AddFilterGroup(const char* name)
 
 void AddFilter(FilterGroup* group, const Filter& filter)
 {
-    if (group->count >= group->capacity) {
-        int capacity = group->capacity + GrowStep;
-        Filter* grown = new Filter[capacity];
-        for (int i = 0; i < group->count; i++)
-            grown[i] = group->filters[i];
-        delete[] group->filters;
-        group->filters = grown;
-        group->capacity = capacity;
-    }
+    MakeRoom(group->filters, group->count, group->capacity);
     Filter& slot = group->filters[group->count];
     memcpy(slot.description, filter.description, sizeof slot.description);
     slot.field = filter.field;

@@ -137,10 +137,9 @@ const double SecondsPerStateLookup = 25e-9;
 struct Scan {
     const unsigned char* at;
     int depth;
-    // Tree nodes made so far, every copy included, and the most the caller
-    // will accept: the copying stops there.
+    // Tree nodes made so far, every copy included; the copying stops past
+    // BuildLimit.
     double built;
-    double buildLimit;
     int refused;
     int backReferences;
     int repetitions;
@@ -388,7 +387,7 @@ Part Star(Scan& scan, const Part& a)
 Part Copy(Scan& scan, const Part& a)
 {
     scan.built = Bounded(scan.built + a.nodes);
-    if (scan.built > scan.buildLimit)
+    if (scan.built > BuildLimit)
         scan.refused = 1;
     return a;
 }
@@ -603,7 +602,6 @@ PatternCost EstimatePatternCost(const char* pattern)
     scan.at = reinterpret_cast<const unsigned char*>(pattern);
     scan.depth = 0;
     scan.built = 0;
-    scan.buildLimit = BuildLimit;
     scan.refused = 0;
     scan.backReferences = 0;
     scan.repetitions = 0;

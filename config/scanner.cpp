@@ -1,5 +1,6 @@
 #include "config/scanner.h"
 
+#include "config/casemap.h"
 #include "config/readingplace.h"
 #include "report/report.h"
 
@@ -168,10 +169,7 @@ char* ReadLine(const char* text, int& position, char* line, int size)
 
 char* UpperCase(char* text)
 {
-    for (unsigned char* c = (unsigned char*)text; *c; c++) {
-        if (*c >= 'a' && *c <= 'z')
-            *c = (unsigned char)(*c - 'a' + 'A');
-    }
+    UpperCaseBytes(text, strlen(text));
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "config/scanner.h"
 #include "data/catalogue.h"
 #include "data/favorites.h"
+#include "data/grow.h"
 #include "data/missing.h"
 #include "data/wholefile.h"
 #include "report/report.h"
@@ -17,7 +18,6 @@ ConfigSettingsRecord ConfigSettings;
 
 namespace {
 
-const int GrowStep = 10;
 const int KeywordSize = 256;
 const int DriverLocationNameSize = 81;
 
@@ -46,15 +46,7 @@ void ReadEntry(const char* text, int& position, char* name, int nameSize, char* 
 template <class Record>
 void Append(Record*& records, int& count, int& capacity, const Record& record)
 {
-    if (count >= capacity) {
-        int grownCapacity = capacity + GrowStep;
-        Record* grown = new Record[grownCapacity];
-        for (int i = 0; i < count; i++)
-            grown[i] = records[i];
-        delete[] records;
-        records = grown;
-        capacity = grownCapacity;
-    }
+    MakeRoom(records, count, capacity);
     memcpy(&records[count], &record, sizeof record);
     count++;
 }

@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 GameCatalogueRecord GameCatalogue;
 unsigned GameCatalogueReads = 0;
@@ -102,6 +103,8 @@ int StoreGame(char* const* fields)
         return 0;
     memcpy(block, first, size);
     GameEntry& entry = GameCatalogue.entries[index];
+    // Written out rather than through EntryTexts, here and in ResetEntry:
+    // the loop costs every catalogue line 80 instructions more.
     entry.description = block;
     entry.shortName = block + (fields[1] - first);
     entry.year = block + (fields[2] - first);
@@ -183,4 +186,13 @@ void ReadDrivers()
     if (leftOut > 0)
         LogLine("%d drivers past the %dth left out", leftOut, GameCatalogueCapacity);
     printf("Done reading %d drivers - \n", GameCatalogue.count);
+}
+
+int FindGame(const char* shortName)
+{
+    for (int i = 0; i < GameCatalogue.count; i++) {
+        if (strcasecmp(GameCatalogue.entries[i].shortName, shortName) == 0)
+            return i;
+    }
+    return -1;
 }

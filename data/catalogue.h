@@ -27,6 +27,10 @@ extern GameCatalogueRecord GameCatalogue;
 // remembered by its address is that same text only within one read.
 extern unsigned GameCatalogueReads;
 
+// The index of the first game whose short name is `shortName`, ignoring
+// case; -1 for none.
+int FindGame(const char* shortName);
+
 // Reads the drivers file into GameCatalogue; a missing file ends the program.
 void ReadDrivers();
 

@@ -100,12 +100,9 @@ void ConfigFavorites::ParseText()
 
 void MarkFavorite(const char* name)
 {
-    for (int i = 0; i < GameCatalogue.count; i++) {
-        if (strcasecmp(GameCatalogue.entries[i].shortName, name) == 0) {
-            GameCatalogue.entries[i].favorite = 1;
-            return;
-        }
-    }
+    int game = FindGame(name);
+    if (game >= 0)
+        GameCatalogue.entries[game].favorite = 1;
 }
 
 void SaveFavorites()

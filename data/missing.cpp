@@ -1,5 +1,6 @@
 #include "data/missing.h"
 
+#include "config/casemap.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
 #include "data/nameindex.h"
@@ -33,12 +34,6 @@ typedef char RecordIsSixteenBytes[sizeof(MissingRecord) == 16 ? 1 : -1];
 // comparison; empty when it could not be allocated (lookups then walk).
 NameIndex RecordIndex = { NULL, 0 };
 
-// Folds A..Z as strcasecmp does in the C locale the program runs in.
-unsigned char FoldCase(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? (unsigned char)(c - 'A' + 'a') : c;
-}
-
 // 1 when the record's name equals `name`, ignoring case. It ends at its
 // first NUL or after its 12th byte, so a record without a NUL is never read
 // beyond.
@@ -46,7 +41,7 @@ int RecordNames(const MissingRecord& record, const char* name)
 {
     for (int i = 0; i < RecordNameSize; i++) {
         unsigned char a = (unsigned char)record.name[i], b = (unsigned char)name[i];
-        if (a != b && FoldCase(a) != FoldCase(b))
+        if (a != b && LowerCaseMap.to[a] != LowerCaseMap.to[b])
             return 0;
         if (a == 0)
             return 1;
@@ -209,4 +204,19 @@ void RescanMissing()
     }
     if (!CommitReplacement(output))
         MessageBox("Unable to open gamesifter-missing.cfg for writing");
+}
+
+int RomPresent(const char* shortName)
+{
+    char path[512];
+    return PathExists("%s%s.zip", shortName, path, sizeof path) || PathExists("%s%s", shortName, path, sizeof path);
+}
+
+int MissingFilePresent()
+{
+    FILE* file = OpenRecordFile();
+    if (file == NULL)
+        return 0;
+    fclose(file);
+    return 1;
 }

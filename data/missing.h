@@ -29,5 +29,10 @@ int IsMissing(const char* name);
 // when its index could not be allocated.
 int IsMissingByWalk(const char* name);
 void RescanMissing();
+// Whether the rom of `shortName` is on the card, probed as the rescan
+// probes: the archive, else a file or folder named like the game.
+int RomPresent(const char* shortName);
+// Whether the missing-games file is there for LoadMissing to read.
+int MissingFilePresent();
 
 #endif

@@ -22,6 +22,7 @@
 #include "ui/gamelist.h"
 #include "ui/keyboard.h"
 #include "ui/menubar.h"
+#include "ui/overlay.h"
 
 #include <SDL_image.h>
 
@@ -251,9 +252,8 @@ protected:
                 TestExitJump = nullptr;
                 // The script may end inside the menu or the keyboard; the
                 // next soak of this process starts with neither open.
-                SDL_FreeSurface(MenuBackground);
-                SDL_FreeSurface(KeyboardBackground);
-                MenuBackground = KeyboardBackground = NULL;
+                DropBackground(MenuBackground);
+                DropBackground(KeyboardBackground);
                 std::string out = console.Stop();
                 EXPECT_EQ(Failures, 0) << "seed " << seed << "\n" << FailureLog;
                 std::printf("soak: seed %u, %d actions, %ld checks, %ld menus, %ld keyboards, %ld launches, %ld exits\n",

@@ -14,6 +14,7 @@
 #include "ui/eventloop.h"
 #include "ui/keyboard.h"
 #include "ui/menubar.h"
+#include "ui/overlay.h"
 
 #include <SDL_gfxPrimitives.h>
 #include <SDL_image.h>
@@ -144,10 +145,7 @@ void DrawGameList()
 {
     Filter* filter = CurrentFilter();
     ClearScreen();
-    if (SkinImage != NULL) {
-        SDL_Rect whole = FullScreenRect;
-        SDL_BlitSurface(SkinImage, NULL, ScreenSurface, &whole);
-    }
+    DrawBackground(SkinImage);
     DrawStatusLines(filter);
     if (filter != NULL)
         DrawRows(filter);
