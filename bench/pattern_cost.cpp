@@ -150,10 +150,11 @@ void Report(const std::string& pattern, const Measure& m)
 {
     PatternCost cost = EstimatePatternCost(pattern.c_str());
     std::string shown = pattern.size() > 40 ? pattern.substr(0, 37) + "..." : pattern;
-    printf("%-42s %5zu %9.0f %10.0f %9.3g %8.0f %7.0f %s %9.3f ms %10lld B %9.3f ms %10lld B %10lld B\n",
+    printf("%-42s %5zu %9.0f %10.0f %9.3g %8.0f %7.0f %9.3g %s %9.3f ms %10lld B %9.3f ms %10lld B %10lld B %6.1f ns/entry  console %.2f s %.1f MB\n",
            shown.c_str(), pattern.size(), cost.nodes, cost.closures, cost.loopWalks, cost.anchorCopies,
-           cost.matchStates, PatternTooCostly(pattern.c_str()) ? "refused " : "accepted", m.compileSeconds * 1e3,
-           m.compilePeak, m.matchSeconds * 1e3, m.kept, m.matchBytes);
+           cost.matchStates, cost.matchEntries, PatternTooCostly(pattern.c_str()) ? "refused " : "accepted", m.compileSeconds * 1e3,
+           m.compilePeak, m.matchSeconds * 1e3, m.kept, m.matchBytes,
+           cost.matchEntries > 0 ? m.matchSeconds * 1e9 / cost.matchEntries : 0.0, cost.seconds, cost.bytes / 1e6);
 }
 
 void Table()
@@ -180,8 +181,8 @@ void Table()
     for (int i = 0; i < 1000; i++)
         groups = "(" + groups + ")";
     patterns.push_back(groups);
-    printf("%-42s %5s %9s %10s %9s %8s %7s %-8s %12s %12s %12s %12s %12s\n", "pattern", "chars", "nodes",
-           "closures", "walks", "anchored", "states", "guard", "compile", "peak", "match", "kept", "states kept");
+    printf("%-42s %5s %9s %10s %9s %8s %7s %9s %-8s %12s %12s %12s %12s %12s\n", "pattern", "chars", "nodes",
+           "closures", "walks", "anchored", "states", "entries", "guard", "compile", "peak", "match", "kept", "states kept");
     // Each in a child given 20 seconds: the costliest take minutes.
     for (const std::string& pattern : patterns) {
         fflush(stdout);
@@ -197,8 +198,9 @@ void Table()
         if (!WIFEXITED(status)) {
             PatternCost cost = EstimatePatternCost(pattern.c_str());
             std::string shown = pattern.size() > 40 ? pattern.substr(0, 37) + "..." : pattern;
-            printf("%-42s %5zu %9.0f %10.0f %9.3g %8.0f %7.0f %s longer than 20 s\n", shown.c_str(),
+            printf("%-42s %5zu %9.0f %10.0f %9.3g %8.0f %7.0f %9.3g %s longer than 20 s\n", shown.c_str(),
                    pattern.size(), cost.nodes, cost.closures, cost.loopWalks, cost.anchorCopies, cost.matchStates,
+                   cost.matchEntries,
                    PatternTooCostly(pattern.c_str()) ? "refused " : "accepted");
         }
     }
@@ -338,7 +340,7 @@ void Random(long wanted, unsigned seed, bool acceptedOnly)
                 continue;
         } else {
             accepted++;
-            if (accepted % 25000 == 0) {
+            if (accepted % 5000 == 0) {
                 printf("%ld accepted: longest compile %.3f ms, largest peak %.0f B, longest match %.3f ms, most kept %.0f B\n",
                        accepted, compileTime.value * 1e3, compilePeak.value, matchTime.value * 1e3, kept.value);
                 fflush(stdout);
@@ -357,9 +359,9 @@ void Random(long wanted, unsigned seed, bool acceptedOnly)
             continue;
         PatternCost cost = EstimatePatternCost(pattern.c_str());
         if (csv != nullptr)
-            fprintf(csv, "%g,%g,%g,%g,%g,%g,%g,%lld,%g,%lld,%zu\n", cost.nodes, cost.closures, cost.loopWalks,
-                    cost.anchorCopies, cost.bytes, cost.seconds, m.compileSeconds, m.compilePeak, m.matchSeconds,
-                    m.kept, pattern.size());
+            fprintf(csv, "%g,%g,%g,%g,%g,%g,%g,%lld,%g,%lld,%zu,%g,%g,%lld\n", cost.nodes, cost.closures,
+                    cost.loopWalks, cost.anchorCopies, cost.bytes, cost.seconds, m.compileSeconds, m.compilePeak,
+                    m.matchSeconds, m.kept, pattern.size(), cost.matchStates, cost.matchEntries, m.matchBytes);
         if (csv != nullptr && tried % 1000 == 0)
             fflush(csv);
         bool accepted = !PatternTooCostly(pattern.c_str());

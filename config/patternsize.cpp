@@ -6,6 +6,11 @@
 
 namespace {
 
+// Nodes by how many characters must be read before them, four to a bucket;
+// a game's text reaches no further than the last.
+const int NearBuckets = 16;
+const int CharactersPerBucket = 4;
+
 // Each part of a pattern is summed up as the C library builds it: a tree
 // whose leaves, alternatives and stars become automaton nodes (groups
 // vanish without sub-matches), "+" and intervals pasted in as copies. What
@@ -77,6 +82,29 @@ struct Part {
     double trail;
     double windowStates;
     double narrowWindows;
+    // The same paths counted in nodes of any kind, and the most nodes of
+    // a stretch from a loop: how many places of it the text may have
+    // reached at once, each a state of its own.
+    double leadNodes;
+    double throughNodes;
+    double trailNodes;
+    double longestWindow;
+    // Building a state merges the closures of the nodes that follow each
+    // of its nodes. Game texts walk far only through broad nodes, whose
+    // states are built for nearly every place of every text: literals are
+    // walked only where a text spells them. `followClosures` sums those
+    // closures over the part's broad nodes, and `followClosuresByFollow`
+    // counts the ones that take in the entry of what follows. `width`
+    // bounds the broad nodes one state holds: a part whose length varies
+    // lets what follows it run from several places at once. `reach` is the
+    // most broad nodes on a path, unbounded through a loop of them.
+    double followClosures;
+    double followClosuresByFollow;
+    double width;
+    double reach;
+    double shortest;
+    double longest;
+    double near[NearBuckets];
 };
 
 // Parsing as the C library does, a group at a time; deeper nesting is
@@ -127,12 +155,29 @@ const double TimeBudget = 3;
 // that when word boundaries need the next character's kind), and the nodes.
 // The catalogue's 2000 games with texts of up to 60 characters lead to no
 // more states than their characters.
+const double CatalogueGames = 2000;
 const double TextCharacters = 61;
-const double TextStates = 2000 * TextCharacters;
+const double TextStates = CatalogueGames * TextCharacters;
+// A run reads on from each place of a text while the pattern may still
+// match: half the text on average, for texts of 30 characters.
+const double TextLength = 30;
+const double SecondsPerStep = 8e-9;
+// Measured: ".+^" takes twice as long as ".{0,60}Q", and
+// ".+B?[A-Z]*E{0,14}^\\b" with its 30 nodes eight times.
+const double NodesPerStep = 4;
 const double BytesPerState = 2600;
 const double BytesPerWordState = 4700;
 const double SecondsPerState = 5e-6;
 const double SecondsPerStateLookup = 25e-9;
+const double BytesPerStateNode = 8;
+const double SecondsPerStateEntry = 15e-9;
+// Matched after ".{2,301}", "\\bQ" and "$" take 2 to 4 times as long as
+// "Q", and "^", which can never hold there, 30 times; the factors are
+// fitted to those times over the states' part of the cost.
+const double WideState = 16;
+const double WordContexts = 2;
+const double EndContexts = 10;
+const double StartContexts = 200;
 
 struct Scan {
     const unsigned char* at;
@@ -148,6 +193,17 @@ struct Scan {
     double repeatedAnchors;
     int anchorOnLoop;
     int wordAnchors;
+    // Set after a piece whose states hold many broad nodes, until a literal
+    // that a text must spell. An anchor read meanwhile has the library
+    // build those wide states again for each kind of place its condition
+    // tells apart: `contexts` is the factor of all such anchors.
+    int wide;
+    double contexts;
+    // A start of the text asked for after a broad piece: no text gets
+    // through, so every search runs to the end of every text, checking
+    // the condition against each node of its state at each character.
+    int broadRead;
+    int startAfterBroad;
 };
 
 Part Empty()
@@ -157,6 +213,7 @@ Part Empty()
     part.nullable = 1;
     part.paths = 1;
     part.lead = part.trail = -1;
+    part.leadNodes = part.trailNodes = -1;
     return part;
 }
 
@@ -171,8 +228,15 @@ Part Leaf(Scan& scan, int broad)
     part.entryClosures = 1;
     part.lead = part.trail = -1;
     part.through = broad;
+    part.throughNodes = 1;
+    part.leadNodes = part.trailNodes = -1;
     part.present = 1;
     part.entryWalk = 1;
+    part.followClosuresByFollow = broad;
+    part.width = broad;
+    part.reach = broad;
+    part.shortest = part.longest = 1;
+    part.near[0] = 1;
     return part;
 }
 
@@ -187,13 +251,21 @@ Part Passage(Scan& scan)
     part.paths = 1;
     part.pathsFromNodes = 1;
     part.tailEntry = 1;
+    part.throughNodes = 0;
+    part.followClosuresByFollow = 0;
+    part.width = 0;
+    part.shortest = part.longest = 0;
     return part;
 }
 
 // "^", "$" and the word boundaries: passages whose condition regcomp copies
 // into every node of their closure.
-Part Anchor(Scan& scan)
+Part Anchor(Scan& scan, double contexts)
 {
+    if (scan.wide)
+        scan.contexts = scan.contexts < 1e100 ? scan.contexts * contexts : scan.contexts;
+    if (scan.broadRead && contexts == StartContexts)
+        scan.startAfterBroad = 1;
     Part part = Passage(scan);
     part.anchorNodes = 1;
     part.anchorNodesByEntry = 1;
@@ -222,9 +294,12 @@ Part Bounded(Part part)
                           &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.walkEntries, &part.tailEntry,
                           &part.anchors,
                           &part.lead, &part.through, &part.trail, &part.windowStates,
-                          &part.narrowWindows };
+                          &part.narrowWindows, &part.leadNodes, &part.throughNodes, &part.trailNodes, &part.longestWindow, &part.followClosures, &part.followClosuresByFollow, &part.width, &part.reach,
+                          &part.shortest, &part.longest };
     for (size_t i = 0; i < sizeof figures / sizeof figures[0]; i++)
         *figures[i] = Bounded(*figures[i]);
+    for (int i = 0; i < NearBuckets; i++)
+        part.near[i] = Bounded(part.near[i]);
     return part;
 }
 
@@ -234,6 +309,10 @@ double Shorter(double a, double b) { return a < b ? a : b; }
 // The epsilon paths through a part that a copy walks afresh: regcomp
 // shares the copies on first branches, so no more than its entry's nodes.
 double FreshPaths(const Part& part) { return part.paths < part.entry + 1 ? part.paths : part.entry + 1; }
+
+// How many lengths a part's texts may have: the places from which what
+// follows it may run at once.
+double Lengths(const Part& part) { return part.longest >= Unbounded ? Unbounded : part.longest - part.shortest + 1; }
 
 // The longer of two paths joined end to end, -1 when either is missing.
 double Joined(double a, double b) { return a < 0 || b < 0 ? -1 : a + b; }
@@ -293,9 +372,24 @@ Part Concatenation(const Part& a, const Part& b)
     part.lead = Longer(a.lead, Joined(a.through, b.lead));
     part.through = Joined(a.through, b.through);
     part.trail = Longer(b.trail, Joined(a.trail, b.through));
+    part.leadNodes = Longer(a.leadNodes, Joined(a.throughNodes, b.leadNodes));
+    part.throughNodes = Joined(a.throughNodes, b.throughNodes);
+    part.trailNodes = Longer(b.trailNodes, Joined(a.trailNodes, b.throughNodes));
+    part.longestWindow = Longer(Longer(a.longestWindow, b.longestWindow), Joined(a.trailNodes, b.leadNodes));
     part.windowStates = a.windowStates + b.windowStates;
     part.narrowWindows = a.narrowWindows + b.narrowWindows;
     AddWindow(part, Joined(a.trail, b.lead));
+    part.followClosures = a.followClosures + a.followClosuresByFollow * b.entry + b.followClosures;
+    part.followClosuresByFollow = a.followClosuresByFollow * Bool(b.nullable) + b.followClosuresByFollow;
+    double starts = Lengths(a);
+    part.width = starts == 1 ? Longer(a.width, b.width) : a.width + Shorter(b.nodes, starts * b.width);
+    part.reach = a.reach + b.reach;
+    part.shortest = a.shortest + b.shortest;
+    part.longest = a.longest + b.longest;
+    // Rounded down to a bucket's first distance, so never counted further.
+    double shift = floor(a.shortest / CharactersPerBucket);
+    for (int i = 0; i < NearBuckets; i++)
+        part.near[i] = a.near[i] + (i >= shift ? b.near[i - (int)shift] : 0);
     return Bounded(part);
 }
 
@@ -331,8 +425,27 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     part.lead = Longer(a.lead, b.lead);
     part.through = Longer(a.through, b.through);
     part.trail = Longer(a.trail, b.trail);
+    part.leadNodes = Longer(a.leadNodes, b.leadNodes);
+    part.throughNodes = Longer(a.throughNodes, b.throughNodes);
+    part.trailNodes = Longer(a.trailNodes, b.trailNodes);
+    part.longestWindow = Longer(a.longestWindow, b.longestWindow);
     part.windowStates = a.windowStates + b.windowStates;
     part.narrowWindows = a.narrowWindows + b.narrowWindows;
+    part.followClosures = a.followClosures + b.followClosures;
+    part.followClosuresByFollow = a.followClosuresByFollow + b.followClosuresByFollow;
+    part.width = a.width + b.width;
+    part.reach = Longer(a.reach, b.reach);
+    part.shortest = Shorter(a.shortest, b.shortest);
+    part.longest = Longer(a.longest, b.longest);
+    // Single characters to choose from are walked as a class is.
+    if (part.reach == 0 && part.longest == 1) {
+        part.reach = 1;
+        part.width = 1;
+        part.followClosuresByFollow = 1;
+    }
+    for (int i = 0; i < NearBuckets; i++)
+        part.near[i] = a.near[i] + b.near[i];
+    part.near[0] += 1;
     return Bounded(part);
 }
 
@@ -376,11 +489,24 @@ Part Star(Scan& scan, const Part& a)
     // The star is the loop: what it repeats runs from it back to it.
     part.lead = part.trail = 0;
     part.through = -1;
+    part.leadNodes = part.trailNodes = 0;
+    part.throughNodes = -1;
+    part.longestWindow =
+        Longer(Longer(a.longestWindow, a.leadNodes), Longer(a.throughNodes, a.trailNodes));
     part.windowStates = a.windowStates;
     part.narrowWindows = a.narrowWindows;
     AddWindow(part, a.lead);
     AddWindow(part, a.through);
     AddWindow(part, a.trail);
+    part.followClosures = a.followClosures + a.followClosuresByFollow * part.entry;
+    part.followClosuresByFollow = a.followClosuresByFollow;
+    // Turns of a part of one length keep step; others overlap anywhere.
+    part.width = Lengths(a) == 1 || a.reach == 0 ? a.width : Longer(a.width, a.nodes);
+    part.reach = a.reach > 0 ? Unbounded : 0;
+    part.shortest = 0;
+    part.longest = Unbounded;
+    memcpy(part.near, a.near, sizeof part.near);
+    part.near[0] += 1;
     return Bounded(part);
 }
 
@@ -422,8 +548,10 @@ Part Repetition(Scan& scan, const Part& x, long min, long max)
     Part repeated = min > 0 ? Concatenation(whole, tail) : tail;
     // Classes or dots optional over more than a game text's length leave
     // as many alignments behind as a loop would: a window begins after it.
-    if (max - min >= TextCharacters && repeated.through >= 1 && x.through >= 1)
+    if (repeated.longest - repeated.shortest >= TextCharacters && repeated.through >= 1 && x.through >= 1) {
         repeated.trail = Longer(repeated.trail, 0);
+        repeated.trailNodes = Longer(repeated.trailNodes, 0);
+    }
     return repeated;
 }
 
@@ -457,6 +585,18 @@ int IsEscapedAnchor(unsigned char c)
     return c == 'b' || c == 'B' || c == '<' || c == '>' || c == '`' || c == '\'';
 }
 
+// How many kinds of place the condition of "^", "$" or an escaped anchor
+// tells apart: "\`" and "\'" are the text's ends, the others word
+// boundaries.
+double AnchorContexts(unsigned char c)
+{
+    if (c == '^' || c == '`')
+        return StartContexts;
+    if (c == '$' || c == '\'')
+        return EndContexts;
+    return WordContexts;
+}
+
 int IsClassEscape(unsigned char c) { return c == 'w' || c == 'W' || c == 's' || c == 'S'; }
 
 // Whatever cannot be read as an operator is taken as a character: that
@@ -482,7 +622,7 @@ Part Atom(Scan& scan)
     case '^':
     case '$':
         scan.at++;
-        return Anchor(scan);
+        return Anchor(scan, AnchorContexts(scan.at[-1]));
     case '\\':
         scan.at++;
         if (*scan.at == '\0')
@@ -493,12 +633,12 @@ Part Atom(Scan& scan)
         if (scan.at[-1] == 'b' || scan.at[-1] == 'B') {
             // Either side of a word: two anchors, one on each branch.
             scan.wordAnchors = 1;
-            Part first = Anchor(scan);
-            return Alternative(scan, first, Anchor(scan));
+            Part first = Anchor(scan, WordContexts);
+            return Alternative(scan, first, Anchor(scan, WordContexts));
         }
         if (IsEscapedAnchor(scan.at[-1])) {
             scan.wordAnchors = 1;
-            return Anchor(scan);
+            return Anchor(scan, AnchorContexts(scan.at[-1]));
         }
         return Leaf(scan, IsClassEscape(scan.at[-1]));
     default:
@@ -573,6 +713,13 @@ Part Piece(Scan& scan)
         }
         part = Repetition(scan, part, min, max);
     }
+    // A text must spell a literal to get past it: few get that far.
+    if (part.width >= WideState)
+        scan.wide = 1;
+    else if (!part.nullable && part.reach == 0)
+        scan.wide = 0;
+    if (!part.nullable && part.reach > 0)
+        scan.broadRead = 1;
     return part;
 }
 
@@ -584,13 +731,24 @@ Part Branch(Scan& scan)
     return part;
 }
 
+// Each branch starts from what stands before the alternation; what follows
+// it may come after any of them.
 Part Alternation(Scan& scan)
 {
+    int wideBefore = scan.wide, broadBefore = scan.broadRead;
     Part part = Branch(scan);
+    int wideAfter = scan.wide, broadAfter = scan.broadRead;
     while (!scan.refused && *scan.at == '|') {
         scan.at++;
-        part = Alternative(scan, part, Branch(scan));
+        scan.wide = wideBefore;
+        scan.broadRead = broadBefore;
+        Part branch = Branch(scan);
+        wideAfter = wideAfter || scan.wide;
+        broadAfter = broadAfter || scan.broadRead;
+        part = Alternative(scan, part, branch);
     }
+    scan.wide = wideAfter;
+    scan.broadRead = broadAfter;
     return part;
 }
 
@@ -608,8 +766,13 @@ PatternCost EstimatePatternCost(const char* pattern)
     scan.repeatedAnchors = 0;
     scan.anchorOnLoop = 0;
     scan.wordAnchors = 0;
+    scan.wide = 0;
+    scan.contexts = 1;
+    scan.broadRead = 0;
+    scan.startAfterBroad = 0;
     // The end node follows everything.
-    Part whole = Concatenation(Alternation(scan), Leaf(scan, 0));
+    Part read = Alternation(scan);
+    Part whole = Concatenation(read, Leaf(scan, 0));
     PatternCost cost;
     double anchorDoubling = scan.repeatedAnchors < 400 ? pow(2.0, scan.repeatedAnchors) - 1 : Unbounded;
     cost.nodes = Bounded(scan.built + whole.anchorNodes + anchorDoubling);
@@ -630,6 +793,29 @@ PatternCost EstimatePatternCost(const char* pattern)
     double narrowStates = 2 * whole.narrowWindows;
     double states = whole.windowStates + (narrowStates < TextCharacters ? narrowStates : TextCharacters);
     cost.matchStates = states < TextStates ? states : TextStates;
+    // A run from each place of a text goes through a state for each
+    // character it reads, each of those with as many variants as the
+    // loops leave; each holds no more nodes than the widest place and
+    // merges no more closures than all the nodes' followers have.
+    double running = Shorter(whole.reach, TextCharacters) + 1;
+    double behind = Shorter(Longer(Longer(whole.longestWindow, whole.trailNodes), 0), TextCharacters);
+    double built = Shorter(whole.windowStates + (1 + behind) * running, TextStates);
+    // Only the nodes a text can reach count, the followers' closures in
+    // proportion.
+    double near = 0;
+    for (int i = 0; i < NearBuckets; i++)
+        near += whole.near[i];
+    double width = Shorter(whole.width, near);
+    double followClosures = whole.nodes > 0 ? whole.followClosures * Shorter(near / whole.nodes, 1) : 0;
+    cost.matchEntries = Bounded(built * (width + followClosures) * scan.contexts);
+    double stateNodes = Bounded(built * width);
+    double steps = CatalogueGames * TextLength * Shorter(running, TextLength) / 2;
+    if (scan.startAfterBroad)
+        steps *= 1 + near / NodesPerStep;
+    // What matches the empty text without a condition matches every game
+    // where the search begins, before any state is built.
+    if (read.nullable && read.anchors == 0)
+        cost.matchStates = cost.matchEntries = stateNodes = steps = 0;
     if (scan.refused || scan.anchorOnLoop)
         cost.nodes = cost.closures = cost.loopWalks = cost.loopWalkEntries = Unbounded;
     // The library finds a state again by a hash table with one bucket per
@@ -639,12 +825,14 @@ PatternCost EstimatePatternCost(const char* pattern)
         buckets *= 2;
     double bytesPerState = scan.wordAnchors ? BytesPerWordState : BytesPerState;
     cost.bytes = Bounded(BaseBytes + BytesPerNode * cost.nodes + BytesPerClosureEntry * cost.closures +
-                         bytesPerState * cost.matchStates);
+                         bytesPerState * cost.matchStates + BytesPerStateNode * stateNodes);
     cost.seconds = Bounded(ConsoleSlowdown * (BaseSeconds + SecondsPerNode * cost.nodes +
                                               SecondsPerClosureEntry * cost.closures + SecondsPerWalk * cost.loopWalks +
                                               SecondsPerWalkEntry * cost.loopWalkEntries +
                                               SecondsPerAnchorForkAndCopy * anchorForks * cost.anchorCopies +
                                               SecondsPerState * cost.matchStates +
+                                              SecondsPerStateEntry * cost.matchEntries +
+                                              SecondsPerStep * steps +
                                               SecondsPerStateLookup * cost.matchStates * cost.matchStates / buckets));
     return cost;
 }

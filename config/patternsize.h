@@ -22,6 +22,8 @@ struct PatternCost {
     double anchorCopies;
     // States of the automaton matching the catalogue's texts may build.
     double matchStates;
+    // Nodes held and closure entries merged by the states matching builds.
+    double matchEntries;
     int backReferences;
     int repetitions;
     // What compiling it would take the console, from the figures above.

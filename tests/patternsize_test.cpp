@@ -63,6 +63,13 @@ TEST(PatternSize, PatternsUsersWriteAreAcceptedAndMatch)
         {".*[A-Z].{6}$", {"GALAGA 1981", "A 1980)"}, {"1942", "12345678"}},
         {".{0,200}MARIO.*", {"SUPER MARIO", "MARIO"}, {"MARI O"}},
         {"^(THE )?.{0,100}MARIO", {"THE SUPER MARIO", "DR. MARIO"}, {"MARI0"}},
+        {"^(\\<THE\\> )?.{0,100}\\<MARIO\\>", {"THE SUPER MARIO", "DR. MARIO BROS."}, {"SUPERMARIO", "MARIOS"}},
+        {".{0,200}MARIO$", {"SUPER MARIO", "MARIO"}, {"MARIO BROS."}},
+        {"(1942|1943|1944)[A-Z ]*", {"1943 KAI", "1942"}, {"1945"}},
+        {"FIGHTER II$|^19[0-9][0-9]", {"STREET FIGHTER II", "1942"}, {"KOF 1998", "FIGHTER III"}},
+        // Nothing needed: every text matches where the search begins.
+        {".{0,1000}", {"", "PAC-MAN"}, {}},
+        {".{0,12}{2,101}", {"", "PAC-MAN"}, {}},
     };
     for (const MatchCase& c : cases) {
         std::string shown = c.pattern.substr(0, 60);
@@ -131,6 +138,16 @@ TEST(PatternSize, CostlyPatternsAreRefused)
           // stretch after it keeps which of its places each E came to.
           std::string(".{0,215}E.{4,133}A?3[^ ]"),
           std::string(".[A-Z].{3,277}[A-Z]{1,14}A.{4,15}D+\\bAC?(.+[^ ]){3,8}[^ ]?"),
+          // Cheap to compile, but each state matching builds holds a
+          // thousand dots and merges their followers' closures; single
+          // letters to choose from are walked as a class is.
+          std::string(".{0,12}{2,101}Q"), std::string("[^ ]3?.{0,12}{2,101}.+D[^ ]{3}C{4,}"),
+          std::string(".{0,11}{3,122}E{2}1?.CB*[^ ]*|.{4,26} C"), std::string("(E|A|R|S|T|O|N| |I){0,12}{2,101}Q"),
+          // The ends of the text checked after a wide stretch of dots.
+          std::string(".{3,201}^"), std::string(".{2,301}$C?\\b"),
+          // A start of the text asked for after characters: every search
+          // runs to the end of every text.
+          std::string(".+B?[A-Z]*E{0,14}^\\b"), std::string("(B{3,265}|.{1,9}[A-Z]){4,6}C* B*^"),
           // The fuzzer's, kept in its corpus too; an empty group keeps its
           // two nodes, a loop of nothing when repeated.
           std::string(18, '\xff') + std::string(112, '?') + "++++", std::string(61, '\xff') + std::string(35, '+'),
@@ -149,6 +166,8 @@ TEST(PatternSize, RefusalsSayWhatIsOverTheBudget)
         {"^(A{255}){255}", "compiling or matching with it would take the console about 20 MB of memory, where a "
                            "filter may take 14 MB"},
         {"(A|B)*\\1", "a back-reference after a repetition makes matching each game a search"},
+        // Cheap to compile; matching the catalogue builds wide states.
+        {".{0,12}{2,101}Q", "compiling or matching with it would take the console about 54 s, where a filter may take 3 s"},
         {std::string(4000, '^'), "compiling or matching with it would take the console over 1 GB of memory and over "
                                  "a day, where a filter may take 14 MB and 3 s"},
         {"^(PACMAN|GALAGA)$", ""},
