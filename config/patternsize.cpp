@@ -57,10 +57,14 @@ struct Part {
     // its entry into a loop, and `walks` the sum of those over the part's
     // epsilon nodes; `pathsFromNodes` is the sum over its epsilon nodes of
     // the paths to its exit, the factor of what follows's loop paths.
+    // `regionPaths` is the most of those in a stretch of nothing to read
+    // from the entry, whether it ends at the exit or at a character: what
+    // an anchor before the part walks, however the pattern groups it.
     double paths;
     double loopPaths;
     double walks;
     double pathsFromNodes;
+    double regionPaths;
     // Each walk merges the closures it meets: the walks, each weighed by
     // the closures it passes, those of the part it walks into and of the
     // nullable end of the part it comes from (`tailEntry`).
@@ -158,8 +162,10 @@ const double TimeBudget = 3;
 const double CatalogueGames = 2000;
 const double TextCharacters = 61;
 const double TextStates = CatalogueGames * TextCharacters;
-// A run reads on from each place of a text while the pattern may still
-// match: half the text on average, for texts of 30 characters.
+// A search reads on from each place of a text while the pattern may
+// still match: half the text on average, for texts of 30 characters.
+// ".{0,60}Q", which no game matches, reads 900,000 characters of the 2000
+// texts in 5.5 ms, about 6 ns each; 8 leaves room for the timing's noise.
 const double TextLength = 30;
 const double SecondsPerStep = 8e-9;
 // Measured: ".+^" takes twice as long as ".{0,60}Q", and
@@ -169,11 +175,16 @@ const double BytesPerState = 2600;
 const double BytesPerWordState = 4700;
 const double SecondsPerState = 5e-6;
 const double SecondsPerStateLookup = 25e-9;
+// A state keeps its nodes, a few times over; building one merges the
+// closures of its nodes' followers, 5 to 17 ns an entry here (".{0,11}
+// {3,122}EEC" merges 5.2e7 entries in 0.55 s, "[^ ]3?.{0,12}{2,101}.+D
+// [^ ]{3}C{4,}" 7.4e7 in 0.89 s, ".{0,12}{2,101}Q" 2.3e7 in 0.17 s).
 const double BytesPerStateNode = 8;
 const double SecondsPerStateEntry = 15e-9;
-// Matched after ".{2,301}", "\\bQ" and "$" take 2 to 4 times as long as
-// "Q", and "^", which can never hold there, 30 times; the factors are
-// fitted to those times over the states' part of the cost.
+// A piece whose states hold this many broad nodes is wide. Matched after
+// ".{2,301}", "\\bQ" and "$" take 2 to 4 times as long as "Q", and "^",
+// which can never hold there, 30 times; the factors are fitted to those
+// times over the states' part of the cost.
 const double WideState = 16;
 const double WordContexts = 2;
 const double EndContexts = 10;
@@ -250,6 +261,7 @@ Part Passage(Scan& scan)
     part.entryClosuresByFollow = 1;
     part.paths = 1;
     part.pathsFromNodes = 1;
+    part.regionPaths = 1;
     part.tailEntry = 1;
     part.throughNodes = 0;
     part.followClosuresByFollow = 0;
@@ -291,7 +303,7 @@ Part Bounded(Part part)
                           &part.entryClosuresByFollow, &part.anchorNodes, &part.anchorNodesByEntry,
                           &part.entryForks, &part.entryWalk, &part.anchorForks, &part.anchorForksByEntry,
                           &part.anchorClosures, &part.anchorClosuresByEntry, &part.anchorClosuresByEntryClosures,
-                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.walkEntries, &part.tailEntry,
+                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.regionPaths, &part.walkEntries, &part.tailEntry,
                           &part.anchors,
                           &part.lead, &part.through, &part.trail, &part.windowStates,
                           &part.narrowWindows, &part.leadNodes, &part.throughNodes, &part.trailNodes, &part.longestWindow, &part.followClosures, &part.followClosuresByFollow, &part.width, &part.reach,
@@ -342,7 +354,7 @@ Part Concatenation(const Part& a, const Part& b)
     // An anchor's copying walks every epsilon path through `b` afresh
     // (regcomp shares only the copies it finds on an alternative's first
     // branch), so what follows `b` is copied once for each such path.
-    part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * Longer(b.entryWalk, b.pathsFromNodes) + b.anchorNodes;
+    part.anchorNodes = a.anchorNodes + a.anchorNodesByEntry * Longer(b.entryWalk, b.regionPaths) + b.anchorNodes;
     part.anchorNodesByEntry = a.anchorNodesByEntry * FreshPaths(b) + b.anchorNodesByEntry;
     // Copies keyed by node and condition are shared, so the copies grow
     // no faster than the square of the nodes between; a bound, since the
@@ -350,7 +362,7 @@ Part Concatenation(const Part& a, const Part& b)
     part.anchorNodesByEntry = Shorter(part.anchorNodesByEntry, (part.nodes + 1) * (part.nodes + 1));
     part.entryForks = a.entryForks + Bool(a.nullable) * b.entryForks;
     part.entryWalk = a.entryWalk + FreshPaths(a) * b.entryWalk;
-    part.anchorForks = a.anchorForks + a.anchorForksByEntry * Longer(b.entryForks, b.pathsFromNodes) + b.anchorForks;
+    part.anchorForks = a.anchorForks + a.anchorForksByEntry * Longer(b.entryForks, b.regionPaths) + b.anchorForks;
     part.anchorForksByEntry = Shorter(a.anchorForksByEntry * FreshPaths(b) + b.anchorForksByEntry, (part.nodes + 1) * (part.nodes + 1));
     part.anchorClosures = a.anchorClosures + a.anchorClosuresByEntry * b.entry +
                           a.anchorClosuresByEntryClosures * bEntryClosures + b.anchorClosures;
@@ -368,6 +380,7 @@ Part Concatenation(const Part& a, const Part& b)
     part.walkEntries = a.walkEntries + a.pathsFromNodes * b.loopPaths * (a.tailEntry + b.entry) + b.walkEntries;
     part.tailEntry = b.nullable ? a.tailEntry + b.entry : b.tailEntry;
     part.pathsFromNodes = a.pathsFromNodes * b.paths + b.pathsFromNodes;
+    part.regionPaths = Longer(part.pathsFromNodes, Longer(a.regionPaths, Bool(a.nullable) * b.regionPaths));
     part.anchors = a.anchors + b.anchors;
     part.lead = Longer(a.lead, Joined(a.through, b.lead));
     part.through = Joined(a.through, b.through);
@@ -421,6 +434,7 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     part.walkEntries = part.loopPaths * part.entry + a.walkEntries + b.walkEntries;
     part.tailEntry = part.nullable ? part.entry : Longer(a.tailEntry, b.tailEntry);
     part.pathsFromNodes = part.paths + a.pathsFromNodes + b.pathsFromNodes;
+    part.regionPaths = Longer(part.pathsFromNodes, Longer(a.regionPaths, b.regionPaths));
     part.anchors = a.anchors + b.anchors;
     part.lead = Longer(a.lead, b.lead);
     part.through = Longer(a.through, b.through);
@@ -485,6 +499,7 @@ Part Star(Scan& scan, const Part& a)
     part.walkEntries = (1 + a.pathsFromNodes) * intoLoop * part.entry + a.walkEntries;
     part.tailEntry = part.entry;
     part.pathsFromNodes = 1 + a.pathsFromNodes;
+    part.regionPaths = Longer(part.pathsFromNodes, a.regionPaths);
     part.anchors = a.anchors;
     // The star is the loop: what it repeats runs from it back to it.
     part.lead = part.trail = 0;

@@ -129,6 +129,8 @@ TEST(PatternSize, CostlyPatternsAreRefused)
           std::string("(([A-Z]?3*|D{3}|EA+D+*(.+)){3,11}){2,}"), std::string("[A-Z](E?|0){4,266}(E{0})+^[^ ]*C* +[^ ]"),
           std::string("[A-Z]E+2?C?{1,256}B?+00[^ ]{3,}|[^ ]|[^ ]{3,15}"),
           std::string("(\\b((2?{2,15}){1,10}2+)?.*[A-Z]|[^ ]+A.)[A-Z]**|^[^ ]*[A-Z][A-Z].*"),
+          // The same with the stretch after the anchor in a group.
+          std::string("$( *{1,118}X)"), std::string(".[A-Z]$( *{1,118}[^ ]{2,5}|D{2,7})[^ ]E[^ ]?[A-Z]*."),
           // An anchor copies loops of nothing, and each copy is walked again.
           std::string("3{1}\\bC{2,99}?([^ ]*+|1*B){1,16}  *B*"),
           // Cheap to compile, but matching the catalogue builds a state for
