@@ -171,6 +171,9 @@ const double SecondsPerStep = 8e-9;
 // Measured: ".+^" takes twice as long as ".{0,60}Q", and
 // ".+B?[A-Z]*E{0,14}^\\b" with its 30 nodes eight times.
 const double NodesPerStep = 4;
+// ".?$[A-Z]?{3,54}" sets off from each of 60,000 places with 2762 copies
+// and takes 0.38 s, ".?$[A-Z]?{3,10}" with 78 copies 20 ms.
+const double SecondsPerStartCopy = 4e-9;
 const double BytesPerState = 2600;
 const double BytesPerWordState = 4700;
 const double SecondsPerState = 5e-6;
@@ -215,6 +218,13 @@ struct Scan {
     // the condition against each node of its state at each character.
     int broadRead;
     int startAfterBroad;
+    // An end of the text, or a start after something optional, that a
+    // search can meet before reading anything: every search, from each
+    // place of each text, then sets off with all the copies regcomp made
+    // of what follows the anchor.
+    int atEntry;
+    int readAny;
+    int copiesAtEveryStart;
 };
 
 Part Empty()
@@ -278,6 +288,8 @@ Part Anchor(Scan& scan, double contexts)
         scan.contexts = scan.contexts < 1e100 ? scan.contexts * contexts : scan.contexts;
     if (scan.broadRead && contexts == StartContexts)
         scan.startAfterBroad = 1;
+    if (scan.atEntry && (contexts == EndContexts || (contexts == StartContexts && scan.readAny)))
+        scan.copiesAtEveryStart = 1;
     Part part = Passage(scan);
     part.anchorNodes = 1;
     part.anchorNodesByEntry = 1;
@@ -709,6 +721,8 @@ int IsRepetition(unsigned char c) { return c == '*' || c == '+' || c == '?' || c
 // An atom and the repetitions after it, each repeating all before it.
 Part Piece(Scan& scan)
 {
+    // Every title with two words has a space.
+    int space = *scan.at == ' ';
     Part part = Atom(scan);
     while (!scan.refused && IsRepetition(*scan.at)) {
         long min = 0, max = -1;
@@ -731,10 +745,13 @@ Part Piece(Scan& scan)
     // A text must spell a literal to get past it: few get that far.
     if (part.width >= WideState)
         scan.wide = 1;
-    else if (!part.nullable && part.reach == 0)
+    else if (!part.nullable && part.reach == 0 && !space)
         scan.wide = 0;
     if (!part.nullable && part.reach > 0)
         scan.broadRead = 1;
+    if (!part.nullable)
+        scan.atEntry = 0;
+    scan.readAny = 1;
     return part;
 }
 
@@ -750,20 +767,26 @@ Part Branch(Scan& scan)
 // it may come after any of them.
 Part Alternation(Scan& scan)
 {
-    int wideBefore = scan.wide, broadBefore = scan.broadRead;
+    Scan before = scan;
     Part part = Branch(scan);
-    int wideAfter = scan.wide, broadAfter = scan.broadRead;
+    Scan after = scan;
     while (!scan.refused && *scan.at == '|') {
         scan.at++;
-        scan.wide = wideBefore;
-        scan.broadRead = broadBefore;
+        scan.wide = before.wide;
+        scan.broadRead = before.broadRead;
+        scan.atEntry = before.atEntry;
+        scan.readAny = before.readAny;
         Part branch = Branch(scan);
-        wideAfter = wideAfter || scan.wide;
-        broadAfter = broadAfter || scan.broadRead;
+        after.wide = after.wide || scan.wide;
+        after.broadRead = after.broadRead || scan.broadRead;
+        after.atEntry = after.atEntry || scan.atEntry;
+        after.readAny = after.readAny || scan.readAny;
         part = Alternative(scan, part, branch);
     }
-    scan.wide = wideAfter;
-    scan.broadRead = broadAfter;
+    scan.wide = after.wide;
+    scan.broadRead = after.broadRead;
+    scan.atEntry = after.atEntry;
+    scan.readAny = after.readAny;
     return part;
 }
 
@@ -785,6 +808,9 @@ PatternCost EstimatePatternCost(const char* pattern)
     scan.contexts = 1;
     scan.broadRead = 0;
     scan.startAfterBroad = 0;
+    scan.atEntry = 1;
+    scan.readAny = 0;
+    scan.copiesAtEveryStart = 0;
     // The end node follows everything.
     Part read = Alternation(scan);
     Part whole = Concatenation(read, Leaf(scan, 0));
@@ -827,6 +853,7 @@ PatternCost EstimatePatternCost(const char* pattern)
     double steps = CatalogueGames * TextLength * Shorter(running, TextLength) / 2;
     if (scan.startAfterBroad)
         steps *= 1 + near / NodesPerStep;
+    double startCopies = scan.copiesAtEveryStart ? CatalogueGames * TextLength * cost.anchorCopies : 0;
     // What matches the empty text without a condition matches every game
     // where the search begins, before any state is built.
     if (read.nullable && read.anchors == 0)
@@ -847,7 +874,7 @@ PatternCost EstimatePatternCost(const char* pattern)
                                               SecondsPerAnchorForkAndCopy * anchorForks * cost.anchorCopies +
                                               SecondsPerState * cost.matchStates +
                                               SecondsPerStateEntry * cost.matchEntries +
-                                              SecondsPerStep * steps +
+                                              SecondsPerStep * steps + SecondsPerStartCopy * startCopies +
                                               SecondsPerStateLookup * cost.matchStates * cost.matchStates / buckets));
     return cost;
 }
@@ -874,8 +901,10 @@ void DescribeSeconds(double seconds, char* text, int size)
         snprintf(text, size, "about %.0f hours", seconds / 3600);
     else if (seconds >= 60)
         snprintf(text, size, "about %.0f minutes", seconds / 60);
-    else
+    else if (seconds >= 10)
         snprintf(text, size, "about %.0f s", seconds);
+    else
+        snprintf(text, size, "about %.1f s", seconds);
 }
 
 }
