@@ -181,9 +181,10 @@ const double SecondsPerStateLookup = 25e-9;
 // A state keeps its nodes, a few times over; building one merges the
 // closures of its nodes' followers, 5 to 17 ns an entry here (".{0,11}
 // {3,122}EEC" merges 5.2e7 entries in 0.55 s, "[^ ]3?.{0,12}{2,101}.+D
-// [^ ]{3}C{4,}" 7.4e7 in 0.89 s, ".{0,12}{2,101}Q" 2.3e7 in 0.17 s).
+// [^ ]{3}C{4,}" 7.4e7 in 0.89 s, ".{0,12}{2,101}Q" 2.3e7 in 0.17 s); 20
+// leaves room for what the estimate of the entries misses.
 const double BytesPerStateNode = 8;
-const double SecondsPerStateEntry = 15e-9;
+const double SecondsPerStateEntry = 20e-9;
 // A piece whose states hold this many broad nodes is wide. Matched after
 // ".{2,301}", "\\bQ" and "$" take 2 to 4 times as long as "Q", and "^",
 // which can never hold there, 30 times; the factors are fitted to those
