@@ -898,9 +898,10 @@ void DescribeSeconds(double seconds, char* text, int size)
 {
     if (seconds >= 86400)
         snprintf(text, size, "%s", "over a day");
-    else if (seconds >= 3600)
+    // Past 100 of a unit the next one, so that it never reads "1 minutes".
+    else if (seconds >= 6000)
         snprintf(text, size, "about %.0f hours", seconds / 3600);
-    else if (seconds >= 60)
+    else if (seconds >= 100)
         snprintf(text, size, "about %.0f minutes", seconds / 60);
     else if (seconds >= 10)
         snprintf(text, size, "about %.0f s", seconds);

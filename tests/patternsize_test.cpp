@@ -169,7 +169,8 @@ TEST(PatternSize, RefusalsSayWhatIsOverTheBudget)
                            "filter may take 14 MB"},
         {"(A|B)*\\1", "a back-reference after a repetition makes matching each game a search"},
         // Cheap to compile; matching the catalogue builds wide states.
-        {".{0,12}{2,101}Q", "compiling or matching with it would take the console about 54 s, where a filter may take 3 s"},
+        {".{0,12}{2,101}Q", "compiling or matching with it would take the console about 72 s, where a filter may take 3 s"},
+        {".{3,201}^", "compiling or matching with it would take the console about 3 minutes, where a filter may take 3 s"},
         {std::string(4000, '^'), "compiling or matching with it would take the console over 1 GB of memory and over "
                                  "a day, where a filter may take 14 MB and 3 s"},
         {"^(PACMAN|GALAGA)$", ""},
