@@ -168,8 +168,11 @@ const double TextStates = CatalogueGames * TextCharacters;
 // texts in 5.5 ms, about 6 ns each; 8 leaves room for the timing's noise.
 const double TextLength = 30;
 const double SecondsPerStep = 8e-9;
-// Measured: ".+^" takes twice as long as ".{0,60}Q", and
-// ".+B?[A-Z]*E{0,14}^\\b" with its 30 nodes eight times.
+// A search that begins with "^" is tried at the start of each text only.
+// Where a condition on the text's ends stands among the nodes a state
+// holds, each character read checks it against every node: ".+^" takes
+// twice as long as ".{0,60}Q", ".+B?[A-Z]*E{0,14}^\\b" with its 30 nodes
+// eight times, and "[^ ]{0,199}$" reads 94 ms where ".{0,60}Q" reads 5.5.
 const double NodesPerStep = 4;
 // ".?$[A-Z]?{3,54}" sets off from each of 60,000 places with 2762 copies
 // and takes 0.38 s, ".?$[A-Z]?{3,10}" with 78 copies 20 ms.
@@ -219,6 +222,11 @@ struct Scan {
     // the condition against each node of its state at each character.
     int broadRead;
     int startAfterBroad;
+    // An end of the text asked for after a wide piece, each character read
+    // checking it against the wide state; every way into the pattern
+    // beginning with "^".
+    int endAfterWide;
+    int startAnchored;
     // An end of the text, or a start after something optional, that a
     // search can meet before reading anything: every search, from each
     // place of each text, then sets off with all the copies regcomp made
@@ -289,6 +297,8 @@ Part Anchor(Scan& scan, double contexts)
         scan.contexts = scan.contexts < 1e100 ? scan.contexts * contexts : scan.contexts;
     if (scan.broadRead && contexts == StartContexts)
         scan.startAfterBroad = 1;
+    if (scan.wide && contexts != WordContexts)
+        scan.endAfterWide = 1;
     if (scan.atEntry && (contexts == EndContexts || (contexts == StartContexts && scan.readAny)))
         scan.copiesAtEveryStart = 1;
     Part part = Passage(scan);
@@ -724,7 +734,10 @@ Part Piece(Scan& scan)
 {
     // Every title with two words has a space.
     int space = *scan.at == ' ';
+    int start = *scan.at == '^' && !scan.readAny;
     Part part = Atom(scan);
+    if (start && !IsRepetition(*scan.at))
+        scan.startAnchored = 1;
     while (!scan.refused && IsRepetition(*scan.at)) {
         long min = 0, max = -1;
         switch (*scan.at) {
@@ -777,7 +790,9 @@ Part Alternation(Scan& scan)
         scan.broadRead = before.broadRead;
         scan.atEntry = before.atEntry;
         scan.readAny = before.readAny;
+        scan.startAnchored = before.startAnchored;
         Part branch = Branch(scan);
+        after.startAnchored = after.startAnchored && scan.startAnchored;
         after.wide = after.wide || scan.wide;
         after.broadRead = after.broadRead || scan.broadRead;
         after.atEntry = after.atEntry || scan.atEntry;
@@ -788,6 +803,7 @@ Part Alternation(Scan& scan)
     scan.broadRead = after.broadRead;
     scan.atEntry = after.atEntry;
     scan.readAny = after.readAny;
+    scan.startAnchored = after.startAnchored;
     return part;
 }
 
@@ -809,6 +825,8 @@ PatternCost EstimatePatternCost(const char* pattern)
     scan.contexts = 1;
     scan.broadRead = 0;
     scan.startAfterBroad = 0;
+    scan.endAfterWide = 0;
+    scan.startAnchored = 0;
     scan.atEntry = 1;
     scan.readAny = 0;
     scan.copiesAtEveryStart = 0;
@@ -851,10 +869,14 @@ PatternCost EstimatePatternCost(const char* pattern)
     double followClosures = whole.nodes > 0 ? whole.followClosures * Shorter(near / whole.nodes, 1) : 0;
     cost.matchEntries = Bounded(built * (width + followClosures) * scan.contexts);
     double stateNodes = Bounded(built * width);
-    double steps = CatalogueGames * TextLength * Shorter(running, TextLength) / 2;
+    double steps = scan.startAnchored ? CatalogueGames * Shorter(running, TextLength)
+                                      : CatalogueGames * TextLength * Shorter(running, TextLength) / 2;
     if (scan.startAfterBroad)
         steps *= 1 + near / NodesPerStep;
-    double startCopies = scan.copiesAtEveryStart ? CatalogueGames * TextLength * cost.anchorCopies : 0;
+    else if (scan.endAfterWide)
+        steps *= 1 + width / NodesPerStep;
+    double starts = scan.startAnchored ? CatalogueGames : CatalogueGames * TextLength;
+    double startCopies = scan.copiesAtEveryStart ? starts * cost.anchorCopies : 0;
     // What matches the empty text without a condition matches every game
     // where the search begins, before any state is built.
     if (read.nullable && read.anchors == 0)

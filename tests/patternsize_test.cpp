@@ -67,6 +67,8 @@ TEST(PatternSize, PatternsUsersWriteAreAcceptedAndMatch)
         {".{0,200}MARIO$", {"SUPER MARIO", "MARIO"}, {"MARIO BROS."}},
         {"(1942|1943|1944)[A-Z ]*", {"1943 KAI", "1942"}, {"1945"}},
         {"FIGHTER II$|^19[0-9][0-9]", {"STREET FIGHTER II", "1942"}, {"KOF 1998", "FIGHTER III"}},
+        // Tried at the start of each text only.
+        {"^.{0,60}[0-9]$", {"STREET FIGHTER 2", "1942"}, {"1942 KAI"}},
         // Nothing needed: every text matches where the search begins.
         {".{0,1000}", {"", "PAC-MAN"}, {}},
         {".{0,12}{2,101}", {"", "PAC-MAN"}, {}},
@@ -146,7 +148,7 @@ TEST(PatternSize, CostlyPatternsAreRefused)
           std::string(".{0,12}{2,101}Q"), std::string("[^ ]3?.{0,12}{2,101}.+D[^ ]{3}C{4,}"),
           std::string(".{0,11}{3,122}E{2}1?.CB*[^ ]*|.{4,26} C"), std::string("(E|A|R|S|T|O|N| |I){0,12}{2,101}Q"),
           // The ends of the text checked after a wide stretch of dots.
-          std::string(".{3,201}^"), std::string(".{2,301}$C?\\b"),
+          std::string(".{3,201}^"), std::string(".{2,301}$C?\\b"), std::string("[^ ]{0,199}$"),
           // A start of the text asked for after characters: every search
           // runs to the end of every text.
           std::string(".+B?[A-Z]*E{0,14}^\\b"), std::string("(B{3,265}|.{1,9}[A-Z]){4,6}C* B*^"),
