@@ -108,6 +108,15 @@ struct Part {
     double reach;
     double shortest;
     double longest;
+    // Broad nodes of varying, bounded length before a wide part leave it in
+    // as many alignments as their lengths, each a state of its own for every
+    // character read by a search from each place: "..{0,38}[^ ]{0,231}"
+    // has one for each place of the last space among the last 39
+    // characters.
+    double alignments;
+    // Which class all the part's broad nodes have: 0 for none, -1 for more
+    // than one. Dots before dots align with each other in one way only.
+    double broadClass;
     double near[NearBuckets];
 };
 
@@ -244,6 +253,7 @@ Part Empty()
     part.paths = 1;
     part.lead = part.trail = -1;
     part.leadNodes = part.trailNodes = -1;
+    part.alignments = 1;
     return part;
 }
 
@@ -265,6 +275,7 @@ Part Leaf(Scan& scan, int broad)
     part.followClosuresByFollow = broad;
     part.width = broad;
     part.reach = broad;
+    part.alignments = 1;
     part.shortest = part.longest = 1;
     part.near[0] = 1;
     return part;
@@ -330,7 +341,7 @@ Part Bounded(Part part)
                           &part.anchors,
                           &part.lead, &part.through, &part.trail, &part.windowStates,
                           &part.narrowWindows, &part.leadNodes, &part.throughNodes, &part.trailNodes, &part.longestWindow, &part.followClosures, &part.followClosuresByFollow, &part.width, &part.reach,
-                          &part.shortest, &part.longest };
+                          &part.shortest, &part.longest, &part.alignments };
     for (size_t i = 0; i < sizeof figures / sizeof figures[0]; i++)
         *figures[i] = Bounded(*figures[i]);
     for (int i = 0; i < NearBuckets; i++)
@@ -344,6 +355,31 @@ double Shorter(double a, double b) { return a < b ? a : b; }
 // The epsilon paths through a part that a copy walks afresh: regcomp
 // shares the copies on first branches, so no more than its entry's nodes.
 double FreshPaths(const Part& part) { return part.paths < part.entry + 1 ? part.paths : part.entry + 1; }
+
+double SameClass(double a, double b)
+{
+    if (a == 0)
+        return b;
+    if (b == 0 || a == b)
+        return a;
+    return -1;
+}
+
+// A class told by its text, "." and "[A-Z]" alike.
+double ClassOf(const unsigned char* from, const unsigned char* to)
+{
+    unsigned long hash = 5381;
+    for (; from < to; from++)
+        hash = (hash * 33 + *from) % 1000000007UL;
+    return 1 + (double)hash;
+}
+
+Part BroadLeaf(Scan& scan, const unsigned char* from)
+{
+    Part leaf = Leaf(scan, 1);
+    leaf.broadClass = ClassOf(from, scan.at);
+    return leaf;
+}
 
 // How many lengths a part's texts may have: the places from which what
 // follows it may run at once.
@@ -420,6 +456,10 @@ Part Concatenation(const Part& a, const Part& b)
     double starts = Lengths(a);
     part.width = starts == 1 ? Longer(a.width, b.width) : a.width + Shorter(b.nodes, starts * b.width);
     part.reach = a.reach + b.reach;
+    part.alignments = Longer(a.alignments, b.alignments);
+    if (a.reach > 0 && starts < Unbounded && b.width >= WideState && (a.broadClass != b.broadClass || a.broadClass < 0))
+        part.alignments = Longer(part.alignments, Shorter(starts, TextCharacters));
+    part.broadClass = SameClass(a.broadClass, b.broadClass);
     part.shortest = a.shortest + b.shortest;
     part.longest = a.longest + b.longest;
     // Rounded down to a bucket's first distance, so never counted further.
@@ -472,6 +512,8 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
     part.followClosuresByFollow = a.followClosuresByFollow + b.followClosuresByFollow;
     part.width = a.width + b.width;
     part.reach = Longer(a.reach, b.reach);
+    part.alignments = Longer(a.alignments, b.alignments);
+    part.broadClass = SameClass(a.broadClass, b.broadClass);
     part.shortest = Shorter(a.shortest, b.shortest);
     part.longest = Longer(a.longest, b.longest);
     // Single characters to choose from are walked as a class is.
@@ -479,6 +521,7 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
         part.reach = 1;
         part.width = 1;
         part.followClosuresByFollow = 1;
+        part.broadClass = -1;
     }
     for (int i = 0; i < NearBuckets; i++)
         part.near[i] = a.near[i] + b.near[i];
@@ -541,6 +584,8 @@ Part Star(Scan& scan, const Part& a)
     // Turns of a part of one length keep step; others overlap anywhere.
     part.width = Lengths(a) == 1 || a.reach == 0 ? a.width : Longer(a.width, a.nodes);
     part.reach = a.reach > 0 ? Unbounded : 0;
+    part.alignments = a.alignments;
+    part.broadClass = a.broadClass;
     part.shortest = 0;
     part.longest = Unbounded;
     memcpy(part.near, a.near, sizeof part.near);
@@ -641,6 +686,7 @@ int IsClassEscape(unsigned char c) { return c == 'w' || c == 'W' || c == 's' || 
 // never costs less than what regcomp makes of it, or of its error.
 Part Atom(Scan& scan)
 {
+    const unsigned char* from = scan.at;
     switch (*scan.at) {
     case '(': {
         scan.at++;
@@ -656,7 +702,7 @@ Part Atom(Scan& scan)
     }
     case '[':
         SkipBracket(scan);
-        return Leaf(scan, 1);
+        return BroadLeaf(scan, from);
     case '^':
     case '$':
         scan.at++;
@@ -678,10 +724,10 @@ Part Atom(Scan& scan)
             scan.wordAnchors = 1;
             return Anchor(scan, AnchorContexts(scan.at[-1]));
         }
-        return Leaf(scan, IsClassEscape(scan.at[-1]));
+        return IsClassEscape(scan.at[-1]) ? BroadLeaf(scan, from) : Leaf(scan, 0);
     default:
         scan.at++;
-        return Leaf(scan, scan.at[-1] == '.');
+        return scan.at[-1] == '.' ? BroadLeaf(scan, from) : Leaf(scan, 0);
     }
 }
 
@@ -859,7 +905,8 @@ PatternCost EstimatePatternCost(const char* pattern)
     // merges no more closures than all the nodes' followers have.
     double running = Shorter(whole.reach, TextCharacters) + 1;
     double behind = Shorter(Longer(Longer(whole.longestWindow, whole.trailNodes), 0), TextCharacters);
-    double built = Shorter(whole.windowStates + (1 + behind) * running, TextStates);
+    double alignments = scan.startAnchored ? 1 : whole.alignments;
+    double built = Shorter(whole.windowStates + (1 + behind) * running * alignments, TextStates);
     // Only the nodes a text can reach count, the followers' closures in
     // proportion.
     double near = 0;

@@ -149,6 +149,9 @@ TEST(PatternSize, CostlyPatternsAreRefused)
           std::string(".{0,11}{3,122}E{2}1?.CB*[^ ]*|.{4,26} C"), std::string("(E|A|R|S|T|O|N| |I){0,12}{2,101}Q"),
           // The ends of the text checked after a wide stretch of dots.
           std::string(".{3,201}^"), std::string(".{2,301}$C?\\b"), std::string("[^ ]{0,199}$"),
+          // Dots of varying length before a wide class: a state for each
+          // place of the last space.
+          std::string("2|..{0,38}[^ ]{0,231}B+C?[^ ]+[^ ]A*"),
           // A start of the text asked for after characters: every search
           // runs to the end of every text.
           std::string(".+B?[A-Z]*E{0,14}^\\b"), std::string("(B{3,265}|.{1,9}[A-Z]){4,6}C* B*^"),
