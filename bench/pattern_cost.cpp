@@ -181,8 +181,9 @@ void Table()
     for (int i = 0; i < 1000; i++)
         groups = "(" + groups + ")";
     patterns.push_back(groups);
-    printf("%-42s %5s %9s %10s %9s %8s %7s %9s %-8s %12s %12s %12s %12s %12s\n", "pattern", "chars", "nodes",
-           "closures", "walks", "anchored", "states", "entries", "guard", "compile", "peak", "match", "kept", "states kept");
+    printf("%-42s %5s %9s %10s %9s %8s %7s %9s %-8s %12s %12s %12s %12s %12s %14s %s\n", "pattern", "chars",
+           "nodes", "closures", "walks", "anchored", "states", "entries", "guard", "compile", "peak", "match", "kept",
+           "states kept", "match/entry", "estimate on the console");
     // Each in a child given 20 seconds: the costliest take minutes.
     for (const std::string& pattern : patterns) {
         fflush(stdout);
