@@ -184,7 +184,8 @@ const double SecondsPerStep = 8e-9;
 // eight times, and "[^ ]{0,199}$" reads 94 ms where ".{0,60}Q" reads 5.5.
 const double NodesPerStep = 4;
 // ".?$[A-Z]?{3,54}" sets off from each of 60,000 places with 2762 copies
-// and takes 0.38 s, ".?$[A-Z]?{3,10}" with 78 copies 20 ms.
+// and takes 0.38 s, ".?$[A-Z]?{3,10}" with 78 copies 20 ms; "A{0,286}$"
+// with the 572 nodes of its closure takes 30 ms.
 const double SecondsPerStartCopy = 4e-9;
 const double BytesPerState = 2600;
 const double BytesPerWordState = 4700;
@@ -243,6 +244,11 @@ struct Scan {
     int atEntry;
     int readAny;
     int copiesAtEveryStart;
+    // The closure of the optional stretch read since the last piece a text
+    // must match, and the largest such closure an end of the text follows:
+    // a search from each place holds it all, and checks the end against it.
+    double optionalEntry;
+    double endClosure;
 };
 
 Part Empty()
@@ -312,6 +318,8 @@ Part Anchor(Scan& scan, double contexts)
         scan.endAfterWide = 1;
     if (scan.atEntry && (contexts == EndContexts || (contexts == StartContexts && scan.readAny)))
         scan.copiesAtEveryStart = 1;
+    if (contexts == EndContexts)
+        scan.endClosure = scan.endClosure > scan.optionalEntry ? scan.endClosure : scan.optionalEntry;
     Part part = Passage(scan);
     part.anchorNodes = 1;
     part.anchorNodesByEntry = 1;
@@ -781,6 +789,7 @@ Part Piece(Scan& scan)
     // Every title with two words has a space.
     int space = *scan.at == ' ';
     int start = *scan.at == '^' && !scan.readAny;
+    double optionalBefore = scan.optionalEntry;
     Part part = Atom(scan);
     if (start && !IsRepetition(*scan.at))
         scan.startAnchored = 1;
@@ -812,6 +821,7 @@ Part Piece(Scan& scan)
     if (!part.nullable)
         scan.atEntry = 0;
     scan.readAny = 1;
+    scan.optionalEntry = part.nullable ? optionalBefore + part.entry : 0;
     return part;
 }
 
@@ -837,12 +847,14 @@ Part Alternation(Scan& scan)
         scan.atEntry = before.atEntry;
         scan.readAny = before.readAny;
         scan.startAnchored = before.startAnchored;
+        scan.optionalEntry = before.optionalEntry;
         Part branch = Branch(scan);
         after.startAnchored = after.startAnchored && scan.startAnchored;
         after.wide = after.wide || scan.wide;
         after.broadRead = after.broadRead || scan.broadRead;
         after.atEntry = after.atEntry || scan.atEntry;
         after.readAny = after.readAny || scan.readAny;
+        after.optionalEntry = Longer(after.optionalEntry, scan.optionalEntry);
         part = Alternative(scan, part, branch);
     }
     scan.wide = after.wide;
@@ -850,6 +862,7 @@ Part Alternation(Scan& scan)
     scan.atEntry = after.atEntry;
     scan.readAny = after.readAny;
     scan.startAnchored = after.startAnchored;
+    scan.optionalEntry = after.optionalEntry;
     return part;
 }
 
@@ -876,6 +889,8 @@ PatternCost EstimatePatternCost(const char* pattern)
     scan.atEntry = 1;
     scan.readAny = 0;
     scan.copiesAtEveryStart = 0;
+    scan.optionalEntry = 0;
+    scan.endClosure = 0;
     // The end node follows everything.
     Part read = Alternation(scan);
     Part whole = Concatenation(read, Leaf(scan, 0));
@@ -923,7 +938,8 @@ PatternCost EstimatePatternCost(const char* pattern)
     else if (scan.endAfterWide)
         steps *= 1 + width / NodesPerStep;
     double starts = scan.startAnchored ? CatalogueGames : CatalogueGames * TextLength;
-    double startCopies = scan.copiesAtEveryStart ? starts * cost.anchorCopies : 0;
+    // The search sets off from each place with the whole entry's closure.
+    double startCopies = starts * ((scan.copiesAtEveryStart ? cost.anchorCopies + whole.entry : 0) + scan.endClosure);
     // What matches the empty text without a condition matches every game
     // where the search begins, before any state is built.
     if (read.nullable && read.anchors == 0)

@@ -152,6 +152,9 @@ TEST(PatternSize, CostlyPatternsAreRefused)
           // Dots of varying length before a wide class: a state for each
           // place of the last space.
           std::string("2|..{0,38}[^ ]{0,231}B+C?[^ ]+[^ ]A*"),
+          // An end of the text after a long optional run: every search holds
+          // the run's whole closure and checks the end against it.
+          std::string("A{0,286}$"), std::string(".A{0,286}$"), std::string("B{0}0{0,264}[A-Z]?D?2|$3?"),
           // A start of the text asked for after characters: every search
           // runs to the end of every text.
           std::string(".+B?[A-Z]*E{0,14}^\\b"), std::string("(B{3,265}|.{1,9}[A-Z]){4,6}C* B*^"),
