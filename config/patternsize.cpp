@@ -148,20 +148,16 @@ const double ConsoleSlowdown = 150;
 // three seconds. Measured here: an alternation of 513 names in 4000
 // characters takes 4.9 MB and 3.3 ms (4.7 MB with the 32-bit library), one
 // of 1005 three-letter names 8.5 MB and 3.5 ms; 2012 one-letter names
-// would take 33 MB and are refused. Over 500,000 accepted random patterns
-// of up to 4023 characters (pattern_cost random, seeds 501 to 506 and 601
-// to 608) the costliest to compile took 13.4 ms and 13.6 MB
-// (".{0,6}{1,237}"), 2 s on the console; the largest peak was 14.8 MB
-// ("[^ ]*(((B*0C+|C?A[^ ]+| {0}A+).{1,}EA{2}|A*)?){1,172}[^ ]+?\b3").
-// Matching is not bounded as well: the 2000 texts made
-// ".[A-Z].{3,277}[A-Z]{1,14}A.{4,15}D+\bAC?(.+[^ ]){3,8}[^ ]?" keep 34 MB
-// of states, and ".{0,11}{3,122}E{2}1?.CB*[^ ]*|.{4,26} C" take 1.1 s;
-// 500 of them made ".{0,215}E.{4,133}A?3[^ ]" keep 34 MB. With dots
-// optional over a text's length counted as a loop, both 34 MB patterns
-// are refused, and over 100,000 more (seeds 701 to 708, 500 texts) the
-// most kept was 13 MB and the longest match 0.83 s, both by
-// "[^ ]3?.{0,12}{2,101}.+D[^ ]{3}C{4,}": what building a state of many
-// nodes costs is not counted yet.
+// would take 33 MB and are refused. Over 504,000 accepted random patterns
+// of up to 4023 characters (pattern_cost random, seeds 1701 to 1714, 500
+// texts), the costliest to compile took 8.2 ms ("(.{4,}| ?){4,303}"),
+// 1.2 s on the console, and the largest peak was 11.6 MB ("(B*|2?){2,253}",
+// which kept 11.4 MB after matching). Matched again against the 2000
+// texts, the slowest took 45 ms (".*A?$\b0*|A[A-Z][A-Z]1++0"), about 7 s on
+// the console: an end of the text and a word boundary after a loop are
+// not weighed yet. Over 84,000 more on the model as it stands (seeds 1801
+// to 1814) the slowest took 29 ms (".{4,}+\b ?$|2.{4,}."). Before matching
+// was estimated, accepted patterns took up to 1.1 s here.
 const double MemoryBudget = 14e6;
 const double TimeBudget = 3;
 // Matching keeps every state it builds: a table of 256 transitions (twice
@@ -180,7 +176,7 @@ const double SecondsPerStep = 8e-9;
 // A search that begins with "^" is tried at the start of each text only.
 // Where a condition on the text's ends stands among the nodes a state
 // holds, each character read checks it against every node: ".+^" takes
-// twice as long as ".{0,60}Q", ".+B?[A-Z]*E{0,14}^\\b" with its 30 nodes
+// twice as long as ".{0,60}Q", ".+B?[A-Z]*E{0,14}^\b" with its 30 nodes
 // eight times, and "[^ ]{0,199}$" reads 94 ms where ".{0,60}Q" reads 5.5.
 const double NodesPerStep = 4;
 // ".?$[A-Z]?{3,54}" sets off from each of 60,000 places with 2762 copies
@@ -199,7 +195,7 @@ const double SecondsPerStateLookup = 25e-9;
 const double BytesPerStateNode = 8;
 const double SecondsPerStateEntry = 20e-9;
 // A piece whose states hold this many broad nodes is wide. Matched after
-// ".{2,301}", "\\bQ" and "$" take 2 to 4 times as long as "Q", and "^",
+// ".{2,301}", "\bQ" and "$" take 2 to 4 times as long as "Q", and "^",
 // which can never hold there, 30 times; the factors are fitted to those
 // times over the states' part of the cost.
 const double WideState = 16;
