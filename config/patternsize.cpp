@@ -6,6 +6,14 @@
 
 namespace {
 
+// Groups are read recursively, a few frames to a level: the figures of a
+// part are kept out of those frames so that deep nesting fits the stack.
+#if defined(__GNUC__)
+#define OUT_OF_LINE __attribute__((noinline))
+#else
+#define OUT_OF_LINE
+#endif
+
 // Nodes by how many characters must be read before them, four to a bucket;
 // a game's text reaches no further than the last.
 const int NearBuckets = 16;
@@ -401,7 +409,7 @@ void AddWindow(Part& part, double broad)
         part.narrowWindows += 1;
 }
 
-Part Concatenation(const Part& a, const Part& b)
+OUT_OF_LINE Part Concatenation(const Part& a, const Part& b)
 {
     // What follows `a` is `b` and then what follows both.
     Part part;
@@ -474,7 +482,7 @@ Part Concatenation(const Part& a, const Part& b)
 }
 
 // One alternative node, whose closure takes in the entries of both.
-Part Alternative(Scan& scan, const Part& a, const Part& b)
+OUT_OF_LINE Part Alternative(Scan& scan, const Part& a, const Part& b)
 {
     scan.built += 1;
     Part part;
@@ -535,7 +543,7 @@ Part Alternative(Scan& scan, const Part& a, const Part& b)
 
 // A star node: what it repeats is followed by the star's own closure, so
 // the follow of `a` is the star, `a`'s entry and what follows the star.
-Part Star(Scan& scan, const Part& a)
+OUT_OF_LINE Part Star(Scan& scan, const Part& a)
 {
     scan.built += 1;
     Part part;
@@ -609,7 +617,7 @@ Part Copy(Scan& scan, const Part& a)
 // interval (x(x(x)?)?)? up to max, for an open one a starred copy; "+" is
 // {1,} and "?" {0,1}. Part of the copying is left undone once the limit is
 // passed: the pattern is refused then.
-Part Repetition(Scan& scan, const Part& x, long min, long max)
+OUT_OF_LINE Part Repetition(Scan& scan, const Part& x, long min, long max)
 {
     scan.repetitions++;
     if (!x.present)
@@ -643,6 +651,12 @@ Part Repetition(Scan& scan, const Part& x, long min, long max)
 }
 
 Part Alternation(Scan& scan);
+
+// "()" keeps its opening and closing nodes.
+OUT_OF_LINE Part EmptyGroup(Scan& scan, const Part& inside)
+{
+    return Concatenation(inside, Concatenation(Passage(scan), Passage(scan)));
+}
 
 void SkipBracket(Scan& scan)
 {
@@ -702,7 +716,9 @@ Part Atom(Scan& scan)
         scan.depth--;
         if (*scan.at == ')')
             scan.at++;
-        return inside.present ? inside : Concatenation(inside, Concatenation(Passage(scan), Passage(scan)));
+        if (!inside.present)
+            inside = EmptyGroup(scan, inside);
+        return inside;
     }
     case '[':
         SkipBracket(scan);
@@ -831,34 +847,53 @@ Part Branch(Scan& scan)
 
 // Each branch starts from what stands before the alternation; what follows
 // it may come after any of them.
+// What a branch has read so far, as the flags of the scan say it.
+struct Path {
+    int wide, broadRead, atEntry, readAny, startAnchored;
+    double optionalEntry;
+};
+
+Path PathOf(const Scan& scan)
+{
+    Path path = { scan.wide, scan.broadRead, scan.atEntry, scan.readAny, scan.startAnchored, scan.optionalEntry };
+    return path;
+}
+
+void SetPath(Scan& scan, const Path& path)
+{
+    scan.wide = path.wide;
+    scan.broadRead = path.broadRead;
+    scan.atEntry = path.atEntry;
+    scan.readAny = path.readAny;
+    scan.startAnchored = path.startAnchored;
+    scan.optionalEntry = path.optionalEntry;
+}
+
+// After one branch or another: what any of them leaves, and the start
+// anchored only when all of them are.
+void JoinPath(Path& joined, const Path& branch)
+{
+    joined.wide = joined.wide || branch.wide;
+    joined.broadRead = joined.broadRead || branch.broadRead;
+    joined.atEntry = joined.atEntry || branch.atEntry;
+    joined.readAny = joined.readAny || branch.readAny;
+    joined.startAnchored = joined.startAnchored && branch.startAnchored;
+    joined.optionalEntry = Longer(joined.optionalEntry, branch.optionalEntry);
+}
+
 Part Alternation(Scan& scan)
 {
-    Scan before = scan;
+    Path before = PathOf(scan);
     Part part = Branch(scan);
-    Scan after = scan;
+    Path after = PathOf(scan);
     while (!scan.refused && *scan.at == '|') {
         scan.at++;
-        scan.wide = before.wide;
-        scan.broadRead = before.broadRead;
-        scan.atEntry = before.atEntry;
-        scan.readAny = before.readAny;
-        scan.startAnchored = before.startAnchored;
-        scan.optionalEntry = before.optionalEntry;
+        SetPath(scan, before);
         Part branch = Branch(scan);
-        after.startAnchored = after.startAnchored && scan.startAnchored;
-        after.wide = after.wide || scan.wide;
-        after.broadRead = after.broadRead || scan.broadRead;
-        after.atEntry = after.atEntry || scan.atEntry;
-        after.readAny = after.readAny || scan.readAny;
-        after.optionalEntry = Longer(after.optionalEntry, scan.optionalEntry);
+        JoinPath(after, PathOf(scan));
         part = Alternative(scan, part, branch);
     }
-    scan.wide = after.wide;
-    scan.broadRead = after.broadRead;
-    scan.atEntry = after.atEntry;
-    scan.readAny = after.readAny;
-    scan.startAnchored = after.startAnchored;
-    scan.optionalEntry = after.optionalEntry;
+    SetPath(scan, after);
     return part;
 }
 
