@@ -243,8 +243,8 @@ struct Scan {
     int startAnchored;
     // An end of the text, or a start after something optional, that a
     // search can meet before reading anything: every search, from each
-    // place of each text, then sets off with all the copies regcomp made
-    // of what follows the anchor.
+    // place of each text, then sets off with the whole entry's closure and
+    // all the copies regcomp made of what follows the anchor.
     int atEntry;
     int readAny;
     int copiesAtEveryStart;
