@@ -255,6 +255,15 @@ struct Scan {
     double endClosure;
 };
 
+// Far past any budget, and small enough that no product of two figures
+// overflows into a value that a zero factor would turn into nonsense.
+const double Unbounded = 1e150;
+
+double Bounded(double value) { return value < Unbounded ? value : Unbounded; }
+
+double Longer(double a, double b) { return a > b ? a : b; }
+double Shorter(double a, double b) { return a < b ? a : b; }
+
 Part Empty()
 {
     Part part;
@@ -315,7 +324,7 @@ Part Passage(Scan& scan)
 Part Anchor(Scan& scan, double contexts)
 {
     if (scan.wide)
-        scan.contexts = scan.contexts < 1e100 ? scan.contexts * contexts : scan.contexts;
+        scan.contexts = Bounded(scan.contexts * contexts);
     if (scan.broadRead && contexts == StartContexts)
         scan.startAfterBroad = 1;
     if (scan.wide && contexts != WordContexts)
@@ -323,7 +332,7 @@ Part Anchor(Scan& scan, double contexts)
     if (scan.atEntry && (contexts == EndContexts || (contexts == StartContexts && scan.readAny)))
         scan.copiesAtEveryStart = 1;
     if (contexts == EndContexts)
-        scan.endClosure = scan.endClosure > scan.optionalEntry ? scan.endClosure : scan.optionalEntry;
+        scan.endClosure = Longer(scan.endClosure, scan.optionalEntry);
     Part part = Passage(scan);
     part.anchorNodes = 1;
     part.anchorNodesByEntry = 1;
@@ -337,11 +346,6 @@ Part Anchor(Scan& scan, double contexts)
 
 double Bool(int value) { return value ? 1 : 0; }
 
-// Far past any budget, and small enough that no product of two figures
-// overflows into a value that a zero factor would turn into nonsense.
-const double Unbounded = 1e150;
-
-double Bounded(double value) { return value < Unbounded ? value : Unbounded; }
 
 Part Bounded(Part part)
 {
@@ -349,10 +353,11 @@ Part Bounded(Part part)
                           &part.entryClosuresByFollow, &part.anchorNodes, &part.anchorNodesByEntry,
                           &part.entryForks, &part.entryWalk, &part.anchorForks, &part.anchorForksByEntry,
                           &part.anchorClosures, &part.anchorClosuresByEntry, &part.anchorClosuresByEntryClosures,
-                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.regionPaths, &part.walkEntries, &part.tailEntry,
-                          &part.anchors,
-                          &part.lead, &part.through, &part.trail, &part.windowStates,
-                          &part.narrowWindows, &part.leadNodes, &part.throughNodes, &part.trailNodes, &part.longestWindow, &part.followClosures, &part.followClosuresByFollow, &part.width, &part.reach,
+                          &part.paths, &part.loopPaths, &part.walks, &part.pathsFromNodes, &part.regionPaths,
+                          &part.walkEntries, &part.tailEntry, &part.anchors,
+                          &part.lead, &part.through, &part.trail, &part.windowStates, &part.narrowWindows,
+                          &part.leadNodes, &part.throughNodes, &part.trailNodes, &part.longestWindow,
+                          &part.followClosures, &part.followClosuresByFollow, &part.width, &part.reach,
                           &part.shortest, &part.longest, &part.alignments };
     for (size_t i = 0; i < sizeof figures / sizeof figures[0]; i++)
         *figures[i] = Bounded(*figures[i]);
@@ -361,8 +366,6 @@ Part Bounded(Part part)
     return part;
 }
 
-double Longer(double a, double b) { return a > b ? a : b; }
-double Shorter(double a, double b) { return a < b ? a : b; }
 
 // The epsilon paths through a part that a copy walks afresh: regcomp
 // shares the copies on first branches, so no more than its entry's nodes.
