@@ -93,18 +93,37 @@ void AddWarning(const char* fileName, CheckPlace place, const char* format, va_l
     AddLine(fileName, place, text);
 }
 
+const char NeverReached[] = "after the selector has stopped: ";
+
+// Every file is read to the end, but the selector shows nothing after its
+// first stop: what comes later is marked so, and not counted.
+void AddShownLine(const char* text)
+{
+    if (!CheckOutput.stopped) {
+        AddLine(CheckOutput.fileName, CurrentPlace(), text);
+        return;
+    }
+    char marked[4096 + sizeof NeverReached];
+    snprintf(marked, sizeof marked, "%s%s", NeverReached, text);
+    AddLine(CheckOutput.fileName, CurrentPlace(), marked);
+}
+
 void RecordBox(const char* text)
 {
-    CheckOutput.boxes++;
-    AddLine(CheckOutput.fileName, CurrentPlace(), text);
+    if (!CheckOutput.stopped)
+        CheckOutput.boxes++;
+    AddShownLine(text);
 }
 
 void RecordStop()
 {
-    // The box of the stop was counted as a box; it is a stop instead.
-    CheckOutput.boxes--;
-    CheckOutput.stops++;
-    AddLine(CheckOutput.fileName, CurrentPlace(), "fatal: the selector stops after this message");
+    AddShownLine("fatal: the selector stops after this message");
+    if (!CheckOutput.stopped) {
+        // The box of the stop was counted as a box; it is a stop instead.
+        CheckOutput.boxes--;
+        CheckOutput.stops++;
+        CheckOutput.stopped = 1;
+    }
     AfterStop();
 }
 
@@ -119,18 +138,23 @@ int CompareLines(const void* left, const void* right)
     return a.sequence < b.sequence ? -1 : (a.sequence > b.sequence ? 1 : 0);
 }
 
-// A box shows a line end as a glyph on its one line; so does the listing.
+// A box shows a line end or any control character as a glyph on its one
+// line; the listing writes them as C escapes, and a backslash as two, so
+// that each report is one line and reads back unchanged. Bytes from 128 up
+// are Latin-1 letters or parts of UTF-8 ones and stay as they are.
 void PrintOnOneLine(FILE* out, const char* text)
 {
+    static const char Escaped[] = "\a\b\t\n\v\f\r\\";
+    static const char Letters[] = "abtnvfr\\";
     for (const char* c = text; *c; c++) {
-        if (*c == '\n')
-            fputs("\\n", out);
-        else if (*c == '\r')
-            fputs("\\r", out);
-        else if (*c == '\t')
-            fputs("\\t", out);
+        unsigned char byte = (unsigned char)*c;
+        const char* special = strchr(Escaped, *c);
+        if (special != NULL)
+            fprintf(out, "\\%c", Letters[special - Escaped]);
+        else if (byte < 0x20 || byte == 0x7f)
+            fprintf(out, "\\x%02x", byte);
         else
-            fputc(*c, out);
+            fputc(byte, out);
     }
 }
 
@@ -193,7 +217,8 @@ int FinishCheckOutput()
     FILE* out = CheckOutput.out;
     for (int i = 0; i < LineCount; i++) {
         const ReportLine& line = Lines[i];
-        fprintf(out, "%s:", Files[line.fileRank]);
+        PrintOnOneLine(out, Files[line.fileRank]);
+        fputc(':', out);
         if (line.place.line > 0)
             fprintf(out, "%d:", line.place.line);
         if (line.place.line > 0 && line.place.column > 0)

@@ -25,8 +25,11 @@ struct CheckOutputRecord {
     int columns;
     // The place of reports made while no text is being read.
     CheckPlace place;
+    // Boxes and stops the selector would show; those that come after its
+    // first stop are listed as never reached and not counted.
     int boxes;
     int stops;
+    int stopped;
     int warnings;
 };
 

@@ -8,6 +8,7 @@
 #include "data/grow.h"
 #include "data/missing.h"
 #include "filter/engine.h"
+#include "ui/skin.h"
 
 #include <setjmp.h>
 #include <stdio.h>
@@ -21,6 +22,7 @@ const char DriversFile[] = "cfg/gamesifter-drivers.cfg";
 const char FavoritesFile[] = "cfg/gamesifter-favorites.cfg";
 const char MainFile[] = "cfg/gamesifter.cfg";
 const char MissingFile[] = "cfg/gamesifter-missing.cfg";
+const char SkinFile[] = "skins/gp2xmenu.bmp";
 
 namespace {
 
@@ -174,10 +176,10 @@ void ReadMissingStage()
 {
     CheckFile(MissingFile, 0);
     // Without the file the selector rescans the roms and writes it when
-    // Filter-Missing-Games is on; the checker writes nothing.
+    // Filter-Missing-Games is on; the checker writes nothing, but says
+    // what a rescan that cannot write the file would show.
     CardPlaces.missingFileRead = MissingFilePresent();
-    if (CardPlaces.missingFileRead)
-        LoadMissing();
+    LoadMissingWritingNothing();
 }
 
 // The default group and filter, as the start-up chooses them when no state
@@ -193,6 +195,15 @@ void SelectDefaultsStage()
         return;
     CheckOutput.place = CardPlaces.defaultFilter;
     SelectFilterByName(ConfigSettings.DefaultFilter);
+}
+
+// The list loads its skin last, once the filter is set.
+void LoadSkinStage()
+{
+    CheckFile(SkinFile, 0);
+    SDL_Surface* skin = LoadSkinFile();
+    if (skin != NULL)
+        SDL_FreeSurface(skin);
 }
 
 }
@@ -212,8 +223,9 @@ void ReadCard()
     FinishPendingGroup(ConfigSettings.GroupCount, !CardPlaces.mainFileRead);
     RunStage(ReadMissingStage);
     EnsureDriverLocation();
-    // After a stop the selector never gets to choose its defaults.
-    if (CardPlaces.mainFileRead && CardPlaces.catalogueRead)
+    // A file cut by a stop may not have got to its defaults.
+    if (CardPlaces.mainFileRead)
         RunStage(SelectDefaultsStage);
+    RunStage(LoadSkinStage);
     ReadingMarks = NULL;
 }

@@ -51,6 +51,7 @@ extern const char DriversFile[];
 extern const char FavoritesFile[];
 extern const char MainFile[];
 extern const char MissingFile[];
+extern const char SkinFile[];
 
 // Reads the card in the current directory as the selector's start-up does.
 void ReadCard();

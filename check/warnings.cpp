@@ -158,18 +158,14 @@ void WarnAboutPreviews(int verbose)
              GameCatalogue.count, verbose ? "" : " (--verbose lists them)");
 }
 
+// A skin that cannot be loaded was reported as the selector's box.
 void WarnAboutSkin()
 {
-    const char* fileName = "skins/gp2xmenu.bmp";
-    if (!PathExists("./skins/gp2xmenu.bmp")) {
-        Warn(fileName, NoPlace, "missing: the list is drawn without a skin, after a message box");
-        return;
-    }
-    SDL_Surface* skin = LoadPicture(fileName, "./skins/gp2xmenu.bmp");
+    SDL_Surface* skin = IMG_Load("./skins/gp2xmenu.bmp");
     if (skin == NULL)
         return;
     if (skin->w != 320 || skin->h != 240)
-        Warn(fileName, NoPlace, "%dx%d: the screen is 320x240", skin->w, skin->h);
+        Warn(SkinFile, NoPlace, "%dx%d: the screen is 320x240", skin->w, skin->h);
     SDL_FreeSurface(skin);
 }
 

@@ -27,6 +27,8 @@ const char MissingFilePath[] = "./cfg/gamesifter-missing.cfg";
 const char RomFolder[] = "./roms/";
 const int RecordSize = 16;
 const int RecordNameSize = 12;
+const char CannotWriteText[] = "Unable to open gamesifter-missing.cfg for writing";
+const char CannotReadText[] = "uanble to read or create gamesifter-missing.cfg";
 // The file's records are read and written as the struct's bytes.
 typedef char RecordIsSixteenBytes[sizeof(MissingRecord) == 16 ? 1 : -1];
 
@@ -122,7 +124,7 @@ void LoadMissing()
         RescanMissing();
         file = OpenRecordFile();
         if (file == NULL) {
-            MessageBox("uanble to read or create gamesifter-missing.cfg");
+            MessageBox("%s", CannotReadText);
             return;
         }
     }
@@ -130,6 +132,20 @@ void LoadMissing()
     fclose(file);
     if (MissingList.count > 0)
         BuildIndex();
+}
+
+void LoadMissingWritingNothing()
+{
+    if (MissingFilePresent()) {
+        LoadMissing();
+        return;
+    }
+    ReleaseList();
+    // A rescan that could write the file would let the load read it.
+    if (ConfigSettings.FilterMissingGames != 0 && !CouldReplace(MissingFilePath)) {
+        MessageBox("%s", CannotWriteText);
+        MessageBox("%s", CannotReadText);
+    }
 }
 
 int IsMissing(const char* name)
@@ -170,7 +186,7 @@ void RescanMissing()
     // Before any rom is probed or anything drawn.
     ReplacementFile output;
     if (!BeginReplacement(output, MissingFilePath)) {
-        MessageBox("Unable to open gamesifter-missing.cfg for writing");
+        MessageBox("%s", CannotWriteText);
         return;
     }
     if (ScreenSurface == NULL)
@@ -203,7 +219,7 @@ void RescanMissing()
         SDL_Flip(ScreenSurface);
     }
     if (!CommitReplacement(output))
-        MessageBox("Unable to open gamesifter-missing.cfg for writing");
+        MessageBox("%s", CannotWriteText);
 }
 
 int RomPresent(const char* shortName)

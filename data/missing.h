@@ -23,6 +23,10 @@ extern MissingListRecord MissingList;
 extern unsigned MissingListLoads;
 
 void LoadMissing();
+// LoadMissing as the card checker runs it, writing nothing: where the load
+// would rescan, the boxes of a rescan that could not write the file, and
+// an empty list.
+void LoadMissingWritingNothing();
 // 1 when a loaded record names `name`, ignoring case; else 0.
 int IsMissing(const char* name);
 // The same answer by comparing every record in turn: what IsMissing does

@@ -53,6 +53,19 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+// Follows `path` into `target` and refuses it exactly where opening the
+// file for writing would have been refused; `exists` tells whether there is
+// a file to keep the mode of.
+int FindWritableTarget(const char* path, char* target, size_t size, struct stat& status, int& exists)
+{
+    if (!FollowLinks(path, target, size))
+        return 0;
+    exists = stat(target, &status) == 0;
+    if (exists)
+        return !S_ISDIR(status.st_mode) && access(target, W_OK) == 0;
+    return errno == ENOENT;
+}
+
 }
 
 int BeginReplacement(ReplacementFile& replacement, const char* path)
@@ -60,19 +73,11 @@ int BeginReplacement(ReplacementFile& replacement, const char* path)
     replacement.file = NULL;
     replacement.failed = 0;
     replacement.temporaryPath[0] = '\0';
-    if (!FollowLinks(path, replacement.path, sizeof replacement.path))
-        return 0;
-    // Refused exactly where opening the file for writing would have been.
     struct stat status;
-    mode_t mode = NewFileMode();
-    int exists = stat(replacement.path, &status) == 0;
-    if (exists) {
-        if (S_ISDIR(status.st_mode) || access(replacement.path, W_OK) != 0)
-            return 0;
-        mode = status.st_mode & 07777;
-    } else if (errno != ENOENT) {
+    int exists = 0;
+    if (!FindWritableTarget(path, replacement.path, sizeof replacement.path, status, exists))
         return 0;
-    }
+    mode_t mode = exists ? status.st_mode & 07777 : NewFileMode();
     snprintf(replacement.temporaryPath, sizeof replacement.temporaryPath, "%s.XXXXXX", replacement.path);
     int descriptor = mkstemp(replacement.temporaryPath);
     if (descriptor < 0)
@@ -121,4 +126,23 @@ int CommitReplacement(ReplacementFile& replacement)
         remove(replacement.temporaryPath);
     sync();
     return ok;
+}
+
+int CouldReplace(const char* path)
+{
+    char target[512];
+    struct stat status;
+    int exists = 0;
+    if (!FindWritableTarget(path, target, sizeof target, status, exists))
+        return 0;
+    // The temporary file is made in the target's folder.
+    const char* slash = strrchr(target, '/');
+    char folder[512];
+    if (slash == NULL)
+        snprintf(folder, sizeof folder, ".");
+    else if (slash == target)
+        snprintf(folder, sizeof folder, "/");
+    else
+        snprintf(folder, sizeof folder, "%.*s", (int)(slash - target), target);
+    return access(folder, W_OK | X_OK) == 0;
 }

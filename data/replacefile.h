@@ -23,6 +23,10 @@ struct ReplacementFile {
 // place (a folder, or no permission) or its folder takes no new file.
 int BeginReplacement(ReplacementFile& replacement, const char* path);
 
+// Whether BeginReplacement would succeed for `path`, found out without
+// making anything: for telling what a rewrite would do.
+int CouldReplace(const char* path);
+
 void WriteReplacement(ReplacementFile& replacement, const void* data, size_t size);
 void WriteReplacementText(ReplacementFile& replacement, const char* text);
 

@@ -228,8 +228,8 @@ TEST_F(CardCheck, MissingCatalogueStopsButTheOtherFilesAreRead)
     RunResult run = Check();
     EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: Unable to find drivers ./cfg/gamesifter-drivers.cfg\n"
                        "cfg/gamesifter-drivers.cfg: fatal: the selector stops after this message\n"
-                       "cfg/gamesifter.cfg:4:18: Pos [129/1193] Unknown ident 60\n"
-                       "1 message box, 1 fatal stop, 0 warnings.\n");
+                       "cfg/gamesifter.cfg:4:18: after the selector has stopped: Pos [129/1193] Unknown ident 60\n"
+                       "0 message boxes, 1 fatal stop, 0 warnings.\n");
     EXPECT_EQ(run.status, 2);
 }
 
@@ -303,24 +303,38 @@ TEST_F(CardCheck, RomsAndPreviewsCountedAndListed)
 struct SkinCase {
     const char* name;
     std::function<void(const std::string&)> make;
-    const char* warning;
+    const char* output;
+    int status;
 };
 
+// A skin the list cannot load is the selector's message box, in SDL's words;
+// one of the wrong size is only a warning.
 TEST_F(CardCheck, Skin)
 {
     const SkinCase cases[] = {
         { "missing", [](const std::string& path) { std::filesystem::remove(path); },
-          "skins/gp2xmenu.bmp: warning: missing: the list is drawn without a skin, after a message box\n" },
+          "skins/gp2xmenu.bmp: Couldn't open ./skins/gp2xmenu.bmp\n1 message box, 0 fatal stops, 0 warnings.\n", 2 },
         { "not a picture", [](const std::string& path) { WriteFile(path, "not a picture"); },
-          "skins/gp2xmenu.bmp: warning: not a picture the selector can load: Unsupported image format\n" },
-        { "wrong size", [](const std::string& path) { WritePicture(path, 320, 200); },
-          "skins/gp2xmenu.bmp: warning: 320x200: the screen is 320x240\n" },
+          "skins/gp2xmenu.bmp: Unsupported image format\n1 message box, 0 fatal stops, 0 warnings.\n", 2 },
+        { "a folder",
+          [](const std::string& path) {
+              std::filesystem::remove(path);
+              std::filesystem::create_directories(path);
+          },
+          "skins/gp2xmenu.bmp: Unsupported image format\n1 message box, 0 fatal stops, 0 warnings.\n", 2 },
+        { "wrong size",
+          [](const std::string& path) {
+              std::filesystem::remove_all(path);
+              WritePicture(path, 320, 200);
+          },
+          "skins/gp2xmenu.bmp: warning: 320x200: the screen is 320x240\n0 message boxes, 0 fatal stops, 1 warning.\n",
+          1 },
     };
     for (const SkinCase& c : cases) {
         c.make(card + "/skins/gp2xmenu.bmp");
         RunResult run = Check();
-        EXPECT_EQ(run.out, std::string(c.warning) + "0 message boxes, 0 fatal stops, 1 warning.\n") << c.name;
-        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.out, c.output) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
     }
 }
 
@@ -441,9 +455,9 @@ TEST_F(CardCheck, NoCfgFolderSaysSoAndStops)
                        "without its catalogue\n"
                        "cfg/gamesifter-drivers.cfg: Unable to find drivers ./cfg/gamesifter-drivers.cfg\n"
                        "cfg/gamesifter-drivers.cfg: fatal: the selector stops after this message\n"
-                       "cfg/gamesifter.cfg: ./cfg/gamesifter.cfg not found\n"
+                       "cfg/gamesifter.cfg: after the selector has stopped: ./cfg/gamesifter.cfg not found\n"
                        "cfg/gamesifter.cfg: warning: no enabled Filter-Group: the list shows no games\n"
-                       "1 message box, 1 fatal stop, 2 warnings.\n");
+                       "0 message boxes, 1 fatal stop, 2 warnings.\n");
     EXPECT_EQ(run.status, 2);
 }
 
@@ -516,8 +530,8 @@ TEST_F(CardCheck, OneOfEachProblem)
               "cfg/gamesifter.cfg:32:5: warning: filter \"Mazes\" of group \"By genre\" matches no game of the "
               "catalogue\n"
               "cfg/gamesifter.cfg:36:14: warning: group \"Nothing yet\" has no filters: its list is empty\n"
-              "images/hophar.png: warning: not a picture the selector can load: Unsupported image format\n"
               "skins/gp2xmenu.bmp: warning: 240x320: the screen is 320x240\n"
+              "images/hophar.png: warning: not a picture the selector can load: Unsupported image format\n"
               "3 message boxes, 0 fatal stops, 16 warnings.\n");
     EXPECT_EQ(run.status, 2);
 }

@@ -15,6 +15,7 @@
 #include "ui/keyboard.h"
 #include "ui/menubar.h"
 #include "ui/overlay.h"
+#include "ui/skin.h"
 
 #include <SDL_gfxPrimitives.h>
 #include <SDL_image.h>
@@ -129,14 +130,7 @@ void StepWithShoulder(const Uint8* state, int other, void (*stepGroup)(), void (
 
 void RunGameSelector()
 {
-    SkinImage = NULL;
-    char path[256];
-    snprintf(path, sizeof path, "%sgp2xmenu.bmp", "./skins/");
-    SDL_Surface* loaded = IMG_Load(path);
-    if (loaded == NULL)
-        MessageBox("%s", SDL_GetError());
-    else
-        SkinImage = ToScreenPicture(loaded);
+    SkinImage = ToScreenPicture(LoadSkinFile());
     DrawGameList();
     RunEventLoop(GameListKeyHandler, GameListIdle);
 }
