@@ -4,6 +4,8 @@
 // A whole program run takes its script from GAMESIFTER_TEST_BUTTONS, a list
 // of time:button:state triples such as "100:12:1,150:12:0", and the
 // screenshots to save from GAMESIFTER_TEST_SCREENSHOTS ("900:/tmp/a.bmp").
+// With GAMESIFTER_TEST_DISMISS=1 every message box closes by itself, however
+// many there are, and the script still ends the run once it is idle.
 #include "platform/platform.h"
 #include "platform/test_platform.h"
 
@@ -37,6 +39,7 @@ Uint32 Clock = 0;
 Uint32 UpdateStep = 1;
 Uint8 Buttons[ButtonCount];
 int AutoDismiss = 0;
+int DismissFromEnvironment = 0;
 
 struct Screenshot {
     Uint32 time;
@@ -120,6 +123,8 @@ void LoadScriptFromEnvironment()
 {
     ScriptLoaded = 1;
     LoadScreenshotsFromEnvironment();
+    const char* dismiss = getenv("GAMESIFTER_TEST_DISMISS");
+    DismissFromEnvironment = dismiss != NULL && strcmp(dismiss, "1") == 0;
     const char* text = getenv("GAMESIFTER_TEST_BUTTONS");
     if (text == NULL)
         return;
@@ -235,7 +240,7 @@ void PlatformUpdateButtons()
     Clock += UpdateStep;
     SaveDueScreenshots();
     ApplyDueChanges();
-    if (AutoDismiss && JoystickEventsQueued())
+    if ((AutoDismiss || DismissFromEnvironment) && JoystickEventsQueued())
         DismissPendingBox();
     if (!AutoDismiss)
         EndIfScriptIdle();
