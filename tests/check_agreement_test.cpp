@@ -30,6 +30,10 @@ const char* const Snippets[] = {
     "\nDriver-Locations {\n", "\n\"a\" bogus EQUALS x\n", " \"x\ty\" ", "\nFilter-Missing-Games YES\n",
     "\nGame-Optimized-Drivers = {\n", " %s%d ", "\nFilter-Group \"By genre\" {\n \"All\" ALL REGEXP \"(\"\n}\n",
     "\n\"Fight\" GENRE CONTAINS \"a\\\\b\",c\n", "\nRepeat-Rate = \"1\v2\"\n", " (a\\b) ",
+    // Longer than any buffer a token is read into.
+    " \"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"
+    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"
+    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB\" ",
 };
 
 struct Card {
@@ -55,6 +59,13 @@ public:
                 BreakText(card, TextFiles[Below(std::size(TextFiles))]);
             else
                 ReplaceFile(card, AnyFile[Below(std::size(AnyFile))]);
+        }
+        // Now and then the whole folder, after which no file of it is left.
+        if (Below(20) == 0) {
+            std::filesystem::remove_all(card.path + "/cfg");
+            if (Below(2) == 0)
+                WriteFile(card.path + "/cfg", "a file in the folder's place\n");
+            card.recipe += "  cfg/ gone\n";
         }
     }
 
