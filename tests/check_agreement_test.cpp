@@ -166,26 +166,6 @@ std::string LeaveAgainAndAgain()
     return script;
 }
 
-std::string Unescape(const std::string& text)
-{
-    static const std::string Letters = "abtnvfr\\";
-    static const std::string Characters = "\a\b\t\n\v\f\r\\";
-    std::string plain;
-    for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            plain += text[i];
-        } else if (text[i + 1] == 'x' && i + 3 < text.size()) {
-            plain += (char)std::stoi(text.substr(i + 2, 2), nullptr, 16);
-            i += 3;
-        } else {
-            size_t letter = Letters.find(text[i + 1]);
-            plain += letter == std::string::npos ? text[i + 1] : Characters[letter];
-            i++;
-        }
-    }
-    return plain;
-}
-
 struct CheckerSays {
     std::vector<std::string> boxes;
     // The text of the box the selector stops after, if it stops.
@@ -224,7 +204,7 @@ CheckerSays ReadCheckerOutput(const std::string& out)
             says.stopText = says.boxes.empty() ? "" : says.boxes.back();
             continue;
         }
-        says.boxes.push_back(Unescape(text));
+        says.boxes.push_back(UnescapeReport(text));
     }
     return says;
 }

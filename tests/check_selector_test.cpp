@@ -1,7 +1,7 @@
 // The checker and the selector say the same: the bad configurations of the
 // configuration and group tests, each run through the real selector binary
 // and through the checker on the same card, give the same message texts.
-#include "support/harness.h"
+#include "support/checkcard.h"
 
 #include <algorithm>
 
@@ -70,9 +70,9 @@ std::vector<std::string> PauseTexts(const std::string& console)
     return texts;
 }
 
-// The checker's messages of boxes and stops, without their place (up to the
-// first blank: no file of the card has one in its name) and the summary,
-// with the line ends it writes as \n given back.
+// The checker's messages of the boxes the selector shows, without their
+// place (up to the first blank: no file of the card has one in its name)
+// and the summary, with the characters it escapes given back.
 std::vector<std::string> CheckerTexts(const std::string& out)
 {
     std::vector<std::string> lines = Lines(out);
@@ -81,11 +81,10 @@ std::vector<std::string> CheckerTexts(const std::string& out)
     std::vector<std::string> texts;
     for (const std::string& line : lines) {
         std::string text = line.substr(line.find(' ') + 1);
-        if (text.rfind("warning: ", 0) == 0 || text.rfind("fatal: ", 0) == 0)
+        if (text.rfind("warning: ", 0) == 0 || text.rfind("fatal: ", 0) == 0 ||
+            text.rfind("after the selector has stopped: ", 0) == 0)
             continue;
-        for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
-            text.replace(at, 2, "\n");
-        texts.push_back(text);
+        texts.push_back(UnescapeReport(text));
     }
     return texts;
 }

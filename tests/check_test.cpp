@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <regex>
 
 namespace {
 
@@ -225,12 +226,36 @@ TEST_F(CardCheck, MissingCatalogueStopsButTheOtherFilesAreRead)
 {
     std::filesystem::remove(card + "/cfg/gamesifter-drivers.cfg");
     Edit("cfg/gamesifter.cfg", "Repeat-Rate = 60", "Repeat-Rate = 60 60");
+    // A second stop and the skin's box come later still.
+    Edit("cfg/gamesifter.cfg", "Game-Optimized-Drivers {", "Game-Optimized-Drivers = {");
+    std::filesystem::remove(card + "/skins/gp2xmenu.bmp");
     RunResult run = Check();
     EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: Unable to find drivers ./cfg/gamesifter-drivers.cfg\n"
                        "cfg/gamesifter-drivers.cfg: fatal: the selector stops after this message\n"
-                       "cfg/gamesifter.cfg:4:18: after the selector has stopped: Pos [129/1193] Unknown ident 60\n"
+                       "cfg/gamesifter.cfg:4:18: after the selector has stopped: Pos [129/1195] Unknown ident 60\n"
+                       "cfg/gamesifter.cfg:16:24: after the selector has stopped: Current : |= {\\n    eelbrawl \"./|\n"
+                       "cfg/gamesifter.cfg:16:24: after the selector has stopped: Error reading game optimized "
+                       "drivers, excepted {\n"
+                       "cfg/gamesifter.cfg:16:24: after the selector has stopped: fatal: the selector stops after "
+                       "this message\n"
+                       "skins/gp2xmenu.bmp: after the selector has stopped: Couldn't open ./skins/gp2xmenu.bmp\n"
                        "0 message boxes, 1 fatal stop, 0 warnings.\n");
     EXPECT_EQ(run.status, 2);
+}
+
+// Every report stays one line, whatever bytes the card's texts hold, and
+// reads back as it was: control characters and backslashes are escaped,
+// Latin-1 letters are not.
+TEST_F(CardCheck, ControlCharactersAndBackslashesAreEscaped)
+{
+    Edit("cfg/gamesifter.cfg", "Repeat-Delay", "\"a\vb\\c\x01\x7f\xe9\" Repeat-Delay");
+    Edit("cfg/gamesifter-drivers.cfg", "Astro Miner,", "Tabbed,x\ty,1990,Maker,,Genre,\"\"\nAstro Miner,");
+    WriteFile(card + "/roms/x\ty.zip", "rom");
+    WriteFile(card + "/images/x\ty.png", "not a picture");
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter.cfg:3:1: Pos [101/1201] Unknown ident a\\vb\\\\c\\x01\\x7f\xe9\n"
+                       "images/x\\ty.png: warning: not a picture the selector can load: Unsupported image format\n"
+                       "1 message box, 0 fatal stops, 1 warning.\n");
 }
 
 TEST_F(CardCheck, CatalogueLines)
@@ -359,6 +384,51 @@ TEST_F(CardCheck, WritesNothingEvenWhereTheSelectorWouldRescan)
     EXPECT_EQ(run.out, "No problems found.\n");
     EXPECT_EQ(Listing(card), before);
     EXPECT_FALSE(FileExists(card + "/cfg/gamesifter-missing.cfg"));
+}
+
+struct RescanCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* filterMissing;
+    const char* output;
+};
+
+// Without the missing-games file and with Filter-Missing-Games on, the
+// selector rescans at start-up; where it cannot write the file, the rescan
+// and the load that follows each show a box. The checker says so, and
+// writes nothing either way.
+TEST_F(CardCheck, StartUpRescanThatCannotWriteTheFile)
+{
+    const char* const twoBoxes = "cfg/gamesifter-missing.cfg: Unable to open gamesifter-missing.cfg for writing\n"
+                                 "cfg/gamesifter-missing.cfg: uanble to read or create gamesifter-missing.cfg\n"
+                                 "2 message boxes, 0 fatal stops, 0 warnings.\n";
+    auto folder = [](const std::string& path) { std::filesystem::create_directories(path); };
+    const RescanCase cases[] = {
+        { "a folder", folder, "YES", twoBoxes },
+        { "a link into a folder that is not there",
+          [](const std::string& path) { std::filesystem::create_symlink("no-such-folder/missing.cfg", path); }, "YES",
+          twoBoxes },
+        { "a link to a folder", [](const std::string& path) { std::filesystem::create_symlink("../roms", path); },
+          "YES", twoBoxes },
+        { "a link to a file the rescan would make",
+          [](const std::string& path) { std::filesystem::create_symlink("made-by-the-rescan", path); }, "YES",
+          "No problems found.\n" },
+        { "a folder, not looked at", folder, "NO", "No problems found.\n" },
+    };
+    for (const RescanCase& c : cases) {
+        std::string path = card + "/cfg/gamesifter-missing.cfg";
+        std::filesystem::remove_all(path);
+        c.make(path);
+        std::string text = ReadFile(card + "/cfg/gamesifter.cfg");
+        WriteFile(card + "/cfg/gamesifter.cfg",
+                  std::regex_replace(text, std::regex("Filter-Missing-Games [A-Z]+"),
+                                     std::string("Filter-Missing-Games ") + c.filterMissing));
+        std::string before = Listing(card);
+        RunResult run = Check();
+        EXPECT_EQ(run.out, c.output) << c.name;
+        EXPECT_EQ(run.status, std::string(c.output) == twoBoxes ? 2 : 0) << c.name;
+        EXPECT_EQ(Listing(card), before) << c.name;
+    }
 }
 
 // The missing-games file of the given short names, as the rescan writes it.

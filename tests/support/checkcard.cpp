@@ -106,6 +106,26 @@ std::vector<std::string> ShortNamesOf(const std::string& drivers)
     return names;
 }
 
+std::string UnescapeReport(const std::string& text)
+{
+    static const std::string Letters = "abtnvfr\\";
+    static const std::string Characters = "\a\b\t\n\v\f\r\\";
+    std::string plain;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            plain += text[i];
+        } else if (text[i + 1] == 'x' && i + 3 < text.size()) {
+            plain += (char)std::stoi(text.substr(i + 2, 2), nullptr, 16);
+            i += 3;
+        } else {
+            size_t letter = Letters.find(text[i + 1]);
+            plain += letter == std::string::npos ? text[i + 1] : Characters[letter];
+            i++;
+        }
+    }
+    return plain;
+}
+
 void MakeCardWhole(const std::string& card)
 {
     WriteExecutable(card + "/romrunner.gpe");

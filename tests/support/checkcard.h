@@ -21,6 +21,10 @@ extern const char CheckCardFavorites[];
 // The short names of a catalogue text, in file order.
 std::vector<std::string> ShortNamesOf(const std::string& drivers);
 
+// A text of the checker's listing as it was before the checker escaped its
+// control characters and backslashes.
+std::string UnescapeReport(const std::string& text);
+
 // Gives every game of the card's catalogue a rom and a preview, and the
 // card its emulators and a 320x240 skin.
 void MakeCardWhole(const std::string& card);
