@@ -26,6 +26,8 @@ const char* const Help =
     "filters that match no game, empty groups, default group and filter,\n"
     "drivers and the RUN-ON-EXIT program that are not on the card, and\n"
     "patterns refused as too costly. It opens no window and writes nothing.\n"
+    "What the selector would never reach after its first stop is listed after\n"
+    "\"after the selector has stopped:\" and not counted.\n"
     "\n"
     "  --verbose  list at its line every game that a count of games is about\n"
     "  --help     this text\n"
