@@ -73,12 +73,14 @@ int FirstShownItem(int count, int selected)
     return first > 0 ? first : 0;
 }
 
-// A small black triangle centred on x, pointing up or down, in the
-// padding of a box, where no item is drawn.
+// A small black triangle centred on x, pointing up or down, filling the
+// padding between the outline and the items from row y.
+const int ScrollMarkRows = 4;
+
 void DrawScrollMark(int x, int y, int pointsUp)
 {
-    for (int row = 0; row < 3; row++) {
-        int half = pointsUp ? row : 2 - row;
+    for (int row = 0; row < ScrollMarkRows; row++) {
+        int half = pointsUp ? row : ScrollMarkRows - 1 - row;
         hlineRGBA(ScreenSurface, (Sint16)(x - half), (Sint16)(x + half), (Sint16)(y + row), 0, 0, 0, 255);
     }
 }
@@ -124,9 +126,9 @@ void DrawDropDown(int column, int x)
         DrawText(x + MenuBoxPadding, y, "%s", ItemText(column, item));
     }
     if (first > 0)
-        DrawScrollMark(x + width / 2, MenuBoxY + 2, 1);
+        DrawScrollMark(x + width / 2, MenuBoxY + 1, 1);
     if (first + shown < count)
-        DrawScrollMark(x + width / 2, MenuBoxY + height - 4, 0);
+        DrawScrollMark(x + width / 2, MenuBoxY + height - ScrollMarkRows, 0);
 }
 
 // Moves the highlight within the open column; in Groups and Filters the
