@@ -201,6 +201,14 @@ TEST_F(MenuBarLongColumn, ShowsSixteenItemsAndScrollsWithTheHighlight)
     ExpectShown(0, 0, false, true);
 }
 
+TEST_F(MenuBarLongColumn, SixteenItemsFitWithoutMarks)
+{
+    GetCurrentGroup()->count = 16;
+    GetCurrentGroup()->currentFilterIndex = 15;
+    Open({6, 8});
+    ExpectShown(0, 15, false, false);
+}
+
 TEST_F(MenuBar, BoxCrossingTheRightEdgeIsPulledLeftButNotPastTheLeftEdge)
 {
     struct Case {
