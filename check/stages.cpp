@@ -1,5 +1,6 @@
 #include "check/stages.h"
 
+#include "check/screenfit.h"
 #include "config/patternsize.h"
 #include "config/readingplace.h"
 #include "config/settings.h"
@@ -125,6 +126,7 @@ void NoteMark(ReadingMark mark, const char* name, int number)
     case MarkFilter:
         if (GroupPending)
             AddPlace(PendingGroup.filters, PendingGroup.filterCount, PendingGroup.filterCapacity, place);
+        NoteFilterDescriptionRead(name);
         break;
     case MarkUnreadRest:
         WarnHere("the selector reads no further than this: a keyword cannot begin with \"%c\"",

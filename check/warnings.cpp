@@ -1,5 +1,6 @@
 #include "check/warnings.h"
 
+#include "check/screenfit.h"
 #include "check/stages.h"
 #include "config/scanner.h"
 #include "config/settings.h"
@@ -145,8 +146,10 @@ void WarnAboutPreviews(int verbose)
         char path[PathSize];
         if (MakePath(path, "./images/%s.png", name) && PathExists(path)) {
             SDL_Surface* picture = LoadPicture(path + 2, path);
-            if (picture != NULL)
+            if (picture != NULL) {
+                WarnAboutPreviewFit(path + 2, picture);
                 SDL_FreeSurface(picture);
+            }
             continue;
         }
         missing++;
@@ -346,4 +349,5 @@ void WarnAboutCard(int verbose)
         WarnAboutDefaults();
     WarnAboutDrivers();
     WarnAboutRunOnExit();
+    WarnAboutScreenFit(verbose);
 }

@@ -15,9 +15,9 @@ void InitVideo()
         PlatformExit(1);
         return;
     }
-    ScreenSurface = SDL_SetVideoMode(320, 240, 16, PlatformVideoFlags());
+    ScreenSurface = SDL_SetVideoMode(ScreenWidth, ScreenHeight, 16, PlatformVideoFlags());
     if (ScreenSurface == NULL) {
-        fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", 320, 240, 16, SDL_GetError());
+        fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", ScreenWidth, ScreenHeight, 16, SDL_GetError());
         PlatformExit(1);
         return;
     }

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+const int ScreenWidth = 320;
+const int ScreenHeight = 240;
+
 extern SDL_Surface* ScreenSurface;
 extern SDL_Joystick* JoystickHandle;
 // A raw pixel of the 5-6-5 screen: deep blue.

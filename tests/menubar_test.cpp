@@ -133,6 +133,120 @@ TEST_F(MenuBar, EmptyColumnsShowASmallBox)
     EXPECT_EQ(MenuSelection, 0);
 }
 
+// A group of 30 filters "Filter 01" .. "Filter 30", 9 characters each: its
+// column is taller than the screen, so the box shows 16 of them.
+class MenuBarLongColumn : public MenuBar {
+public:
+    MenuBarLongColumn()
+    {
+        config = "Repeat-Delay = 500\nFilter-Group \"Many\" {\n";
+        for (int f = 1; f <= 30; f++)
+            config += std::string("    \"Filter ") + (f < 10 ? "0" : "") + std::to_string(f) + "\" ALL CONTAINS A\n";
+        config += "}\n";
+    }
+
+    static std::string FilterName(int item) { return (item < 9 ? "Filter 0" : "Filter ") + std::to_string(item + 1); }
+
+    // The Filters box at 82, 73 wide, as tall as 16 items: its outline on
+    // the screen's last row. Each row shows filter first + row, and the
+    // marks for more above and below are there only where there are more.
+    void ExpectShown(int first, int highlighted, bool marksAbove, bool marksBelow)
+    {
+        SCOPED_TRACE("first " + std::to_string(first));
+        for (int px : {82, 155}) {
+            EXPECT_EQ(ScreenPixel(px, 21), Black()) << px;
+            EXPECT_EQ(ScreenPixel(px, 239), Black()) << px;
+        }
+        EXPECT_EQ(ScreenPixel(83, 238), Fill());
+        EXPECT_EQ(ScreenPixel(156, 100), background);
+        for (int row = 0; row < 16; row++)
+            EXPECT_EQ(ItemMismatches(82, row, FilterName(first + row), first + row == highlighted), 0) << row;
+        ExpectBar(82, 73, highlighted - first);
+        // A triangle four rows high in each padding, centred at x 118, its
+        // point against the outline.
+        struct Mark {
+            bool shown;
+            int rows[4];
+            int halves[4];
+        } marks[] = {{marksAbove, {22, 23, 24, 25}, {0, 1, 2, 3}}, {marksBelow, {235, 236, 237, 238}, {3, 2, 1, 0}}};
+        for (const Mark& mark : marks) {
+            for (int i = 0; i < 4; i++) {
+                int y = mark.rows[i], half = mark.halves[i];
+                EXPECT_EQ(ScreenPixel(118 - half, y), mark.shown ? Black() : Fill()) << y;
+                EXPECT_EQ(ScreenPixel(118 + half, y), mark.shown ? Black() : Fill()) << y;
+                EXPECT_EQ(ScreenPixel(118 + half + 1, y), Fill()) << y;
+            }
+        }
+    }
+};
+
+TEST_F(MenuBarLongColumn, ShowsSixteenItemsAndScrollsWithTheHighlight)
+{
+    // At the top: the first sixteen, more below.
+    Open({6, 8});
+    EXPECT_EQ(MenuSelection, 0);
+    ExpectShown(0, 0, false, true);
+    // Down to the 13th: it stays on the eighth row, more on both sides.
+    Open({6, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 8});
+    EXPECT_EQ(MenuSelection, 12);
+    EXPECT_EQ(GetCurrentGroup()->currentFilterIndex, 12);
+    ExpectShown(5, 12, true, true);
+    // Up from the first wraps to the last, on the last row.
+    GetCurrentGroup()->currentFilterIndex = 0;
+    Open({6, 0, 8});
+    EXPECT_EQ(MenuSelection, 29);
+    ExpectShown(14, 29, true, false);
+    // And down from there wraps back to the top.
+    Open({6, 4, 8});
+    ExpectShown(0, 0, false, true);
+}
+
+TEST_F(MenuBarLongColumn, SixteenItemsFitWithoutMarks)
+{
+    GetCurrentGroup()->count = 16;
+    GetCurrentGroup()->currentFilterIndex = 15;
+    Open({6, 8});
+    ExpectShown(0, 15, false, false);
+}
+
+TEST_F(MenuBar, BoxCrossingTheRightEdgeIsPulledLeftButNotPastTheLeftEdge)
+{
+    struct Case {
+        int length;
+        int boxX;
+    } cases[] = {
+        // 311 wide: from 4 to the outline at 315, like the Adv box.
+        {43, 4},
+        // 367 wide, wider than the screen: from 0, its 45 first characters shown.
+        {51, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string name;
+        for (int i = 0; i < c.length; i++)
+            name += (char)('a' + i % 26);
+        snprintf(Group(0).name, sizeof Group(0).name, "%s", name.c_str());
+        Open({8});
+        int width = c.length * 7 + 10;
+        EXPECT_EQ(ScreenPixel(c.boxX, 21), Black());
+        EXPECT_EQ(ScreenPixel(c.boxX, 69), Black());
+        if (c.boxX > 0) {
+            EXPECT_EQ(ScreenPixel(c.boxX - 1, 66), background);
+        }
+        if (c.boxX + width < 320) {
+            EXPECT_EQ(ScreenPixel(c.boxX + width, 66), Black());
+            EXPECT_EQ(ScreenPixel(c.boxX + width + 1, 66), background);
+        } else {
+            EXPECT_EQ(ScreenPixel(319, 66), Fill());
+        }
+        int fits = (320 - c.boxX - 5) / 7;
+        EXPECT_EQ(ItemMismatches(c.boxX, 0, name.substr(0, std::min(fits, c.length)), true), 0);
+        EXPECT_EQ(ItemMismatches(c.boxX, 1, "By maker", false), 0);
+        // The title stays where it was.
+        EXPECT_EQ(TextMismatches(Face9x18Bold(), "Groups", 10, 0, Yellow(), HighlightPixel), 0);
+    }
+}
+
 // Every opening starts in Groups on the current group; the selection the
 // screen was left with, and the group and filter made current.
 struct MoveCase {

@@ -13,6 +13,7 @@
 #include "report/report.h"
 #include "ui/eventloop.h"
 #include "ui/keyboard.h"
+#include "ui/listlayout.h"
 #include "ui/menubar.h"
 #include "ui/overlay.h"
 #include "ui/skin.h"
@@ -28,25 +29,18 @@ Uint32 LastKeyTime = 0;
 
 namespace {
 
-const int RowCount = 11;
-const int FirstRowY = 38;
-const int RowStep = 15;
-// The preview's bottom-right corner.
-const int PreviewRight = 300;
-const int PreviewBottom = 220;
-
 void DrawStatusLines(const Filter* filter)
 {
-    gfxPrimitivesSetFont(Font7x13, 7, 13);
+    gfxPrimitivesSetFont(Font7x13, StatusGlyphWidth, StatusGlyphHeight);
     SetTextColour(183, 219, 255, 255);
     if (IsQuickFilterActive() && filter != NULL) {
-        DrawText(5, 1, "Quick Filter Enabled : %s", filter->description);
+        DrawText(HeaderX, HeaderY, "Quick Filter Enabled : %s", filter->description);
     } else {
         const FilterGroup* group = GetCurrentGroup();
-        DrawText(5, 1, "Filter: %s", filter != NULL ? filter->description : "(none)");
-        DrawText(5, 225, "Group: %s", group != NULL ? group->name : "(none)");
+        DrawText(HeaderX, HeaderY, "%s%s", FilterHeaderLead, filter != NULL ? filter->description : "(none)");
+        DrawText(GroupLineX, GroupLineY, "%s%s", GroupLineLead, group != NULL ? group->name : "(none)");
     }
-    DrawText(180, 225, "B=Run  Start=Menu");
+    DrawText(HelpLineX, GroupLineY, "B=Run  Start=Menu");
 }
 
 // The eleven rows around the cursor; records the highlighted game.
@@ -56,7 +50,7 @@ void DrawRows(Filter* filter)
     if (filter->matchCount - RowCount < first)
         first = filter->matchCount - RowCount;
 
-    gfxPrimitivesSetFont(Font9x18Bold, 9, 18);
+    gfxPrimitivesSetFont(Font9x18Bold, RowGlyphWidth, RowGlyphHeight);
     filter->selectedEntry = -1;
     int y = FirstRowY;
     int row = 0;
@@ -69,7 +63,7 @@ void DrawRows(Filter* filter)
                 SetTextColour(224, 238, 224, 255);
             else
                 SetTextColour(151, 203, 255, 255);
-            DrawText(40, y, "%s", game.description);
+            DrawText(RowX, y, "%s", game.description);
             if (row == filter->cursor) {
                 filter->selectedEntry = j;
                 DrawText(27, y, "-");
@@ -86,7 +80,8 @@ void DrawPreview()
     SDL_Rect place;
     MakeRect(&place, PreviewRight - PreviewImage->w, PreviewBottom - PreviewImage->h, PreviewImage->w, PreviewImage->h);
     SDL_Rect frame;
-    MakeRect(&frame, place.x - 2, place.y - 2, place.w + 4, place.h + 4);
+    MakeRect(&frame, place.x - PreviewFrame, place.y - PreviewFrame, place.w + 2 * PreviewFrame,
+             place.h + 2 * PreviewFrame);
     SDL_FillRect(ScreenSurface, &frame, 255);
     SDL_BlitSurface(PreviewImage, NULL, ScreenSurface, &place);
 }

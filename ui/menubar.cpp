@@ -26,11 +26,8 @@ const char* const MenuTitles[] = { "Groups", "Filters", "Adv", NULL };
 const int TitleX = 10;
 const int TitleGap = 18;
 const int BarHeight = 20;
-const int BoxY = 21;
-const int BoxPadding = 5;
-const int ItemHeight = 13;
-// The Adv box is moved left so that it ends here when it would not fit.
-const int AdvBoxRight = 315;
+const int ItemGlyphWidth = 7;
+const int ItemGlyphHeight = 13;
 
 const Uint32 BandPixel = 55;
 const Uint32 HighlightPixel = 70;
@@ -66,6 +63,28 @@ int CurrentFilterIndex()
     return group != NULL ? group->currentFilterIndex : 0;
 }
 
+// The first item a column of `count` shows: the highlighted one stays on
+// the eighth row while the column scrolls, except near its ends.
+int FirstShownItem(int count, int selected)
+{
+    int first = selected - (MenuItemsShown - 1) / 2;
+    if (first > count - MenuItemsShown)
+        first = count - MenuItemsShown;
+    return first > 0 ? first : 0;
+}
+
+// A small black triangle centred on x, pointing up or down, filling the
+// padding between the outline and the items from row y.
+const int ScrollMarkRows = 4;
+
+void DrawScrollMark(int x, int y, int pointsUp)
+{
+    for (int row = 0; row < ScrollMarkRows; row++) {
+        int half = pointsUp ? row : ScrollMarkRows - 1 - row;
+        hlineRGBA(ScreenSurface, (Sint16)(x - half), (Sint16)(x + half), (Sint16)(y + row), 0, 0, 0, 255);
+    }
+}
+
 void DrawDropDown(int column, int x)
 {
     if (column == AdvColumn)
@@ -77,26 +96,39 @@ void DrawDropDown(int column, int x)
         if (length > longest)
             longest = length;
     }
-    int width = longest * 7 + 2 * BoxPadding;
-    int height = count * ItemHeight + 2 * BoxPadding;
-    if (column == AdvColumn && x + width > 320)
-        x = AdvBoxRight - width;
+    int shown = count < MenuItemsShown ? count : MenuItemsShown;
+    int first = FirstShownItem(count, MenuSelection);
+    int width = longest * ItemGlyphWidth + 2 * MenuBoxPadding;
+    int height = shown * MenuItemHeight + 2 * MenuBoxPadding;
+    // Pulled left, but never past the left edge: a box wider than the
+    // screen shows the beginnings of its items.
+    if (x + width > ScreenWidth) {
+        x = MenuBoxRight - width;
+        if (x < 0)
+            x = 0;
+    }
 
     SDL_Rect rect;
-    SDL_FillRect(ScreenSurface, MakeRect(&rect, x, BoxY, width, height),
+    SDL_FillRect(ScreenSurface, MakeRect(&rect, x, MenuBoxY, width, height),
                  SDL_MapRGBA(ScreenSurface->format, 197, 192, 188, 255));
-    rectangleRGBA(ScreenSurface, (Sint16)x, (Sint16)BoxY, (Sint16)(x + width), (Sint16)(BoxY + height), 0, 0, 0, 255);
-    gfxPrimitivesSetFont(Font7x13Bold, 7, 13);
-    for (int item = 0; item < count; item++) {
-        int y = BoxY + BoxPadding + ItemHeight * item;
+    rectangleRGBA(ScreenSurface, (Sint16)x, (Sint16)MenuBoxY, (Sint16)(x + width), (Sint16)(MenuBoxY + height), 0, 0,
+                  0, 255);
+    gfxPrimitivesSetFont(Font7x13Bold, ItemGlyphWidth, ItemGlyphHeight);
+    for (int row = 0; row < shown; row++) {
+        int item = first + row;
+        int y = MenuBoxY + MenuBoxPadding + MenuItemHeight * row;
         if (item == MenuSelection) {
-            SDL_FillRect(ScreenSurface, MakeRect(&rect, x, y, width, ItemHeight), HighlightPixel);
+            SDL_FillRect(ScreenSurface, MakeRect(&rect, x, y, width, MenuItemHeight), HighlightPixel);
             SetTextColour(255, 255, 255, 255);
         } else {
             SetTextColour(0, 0, 0, 255);
         }
-        DrawText(x + BoxPadding, y, "%s", ItemText(column, item));
+        DrawText(x + MenuBoxPadding, y, "%s", ItemText(column, item));
     }
+    if (first > 0)
+        DrawScrollMark(x + width / 2, MenuBoxY + 1, 1);
+    if (first + shown < count)
+        DrawScrollMark(x + width / 2, MenuBoxY + height - ScrollMarkRows, 0);
 }
 
 // Moves the highlight within the open column; in Groups and Filters the
@@ -158,7 +190,7 @@ void DrawMenuBar()
 {
     DrawBackground(MenuBackground);
     SDL_Rect band;
-    SDL_FillRect(ScreenSurface, MakeRect(&band, 0, 0, 320, BarHeight), BandPixel);
+    SDL_FillRect(ScreenSurface, MakeRect(&band, 0, 0, ScreenWidth, BarHeight), BandPixel);
     int x = TitleX;
     for (int title = 0; MenuTitles[title] != NULL; title++)
         DrawMenuTitle(title, x);

@@ -4,6 +4,8 @@
 #ifndef GAMESIFTER_MENUBAR_H
 #define GAMESIFTER_MENUBAR_H
 
+#include "gfx/screen.h"
+
 #include <SDL.h>
 
 enum MenuColumnNumber {
@@ -11,6 +13,16 @@ enum MenuColumnNumber {
     FiltersColumn = 1,
     AdvColumn = 2
 };
+
+// The drop-down boxes open below the band. The box's outline is drawn one
+// pixel beyond it, so its last row must stay on the screen.
+const int MenuBoxY = 21;
+const int MenuBoxPadding = 5;
+const int MenuItemHeight = 13;
+// Items a drop-down shows at once; a longer column scrolls.
+const int MenuItemsShown = (ScreenHeight - 1 - MenuBoxY - 2 * MenuBoxPadding) / MenuItemHeight;
+// A box that would cross the right edge is moved left to end here.
+const int MenuBoxRight = 315;
 
 // Meaningful only while the menu is open.
 extern int MenuColumn;

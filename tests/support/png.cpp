@@ -56,27 +56,69 @@ std::string Stored(const std::string& raw)
 
 }
 
-void WritePng(const std::string& path, int width, int height, const std::vector<Rgb>& pixels)
+namespace {
+
+// A PNG of 8-bit samples: colour type 2 (RGB) or 6 (RGBA), with a tRNS
+// chunk before the pixels when one is given.
+void WritePngOf(const std::string& path, int width, int height, int colourType, const std::string& samples,
+                const std::string& transparency)
 {
+    int bytesPerPixel = colourType == 6 ? 4 : 3;
     std::string header;
     PutBigEndian(header, (uint32_t)width);
     PutBigEndian(header, (uint32_t)height);
-    header += std::string("\x08\x02\x00\x00\x00", 5);
+    header += (char)8;
+    header += (char)colourType;
+    header += std::string("\x00\x00\x00", 3);
     std::string raw;
     for (int y = 0; y < height; y++) {
         raw += '\0';
-        for (int x = 0; x < width; x++) {
-            const Rgb& p = pixels[(size_t)y * width + x];
-            raw += (char)p.r;
-            raw += (char)p.g;
-            raw += (char)p.b;
-        }
+        raw += samples.substr((size_t)y * width * bytesPerPixel, (size_t)width * bytesPerPixel);
     }
     std::string file("\x89PNG\r\n\x1a\n", 8);
     PutChunk(file, "IHDR", header);
+    if (!transparency.empty())
+        PutChunk(file, "tRNS", transparency);
     PutChunk(file, "IDAT", Stored(raw));
     PutChunk(file, "IEND", "");
     WriteFile(path, file);
+}
+
+std::string RgbSamples(const std::vector<Rgb>& pixels, const std::vector<uint8_t>* alphas)
+{
+    std::string samples;
+    for (size_t i = 0; i < pixels.size(); i++) {
+        samples += (char)pixels[i].r;
+        samples += (char)pixels[i].g;
+        samples += (char)pixels[i].b;
+        if (alphas != nullptr)
+            samples += (char)(*alphas)[i];
+    }
+    return samples;
+}
+
+}
+
+void WritePng(const std::string& path, int width, int height, const std::vector<Rgb>& pixels)
+{
+    WritePngOf(path, width, height, 2, RgbSamples(pixels, nullptr), "");
+}
+
+void WritePngWithAlpha(const std::string& path, int width, int height, const std::vector<Rgb>& pixels,
+                       const std::vector<uint8_t>& alphas)
+{
+    WritePngOf(path, width, height, 6, RgbSamples(pixels, &alphas), "");
+}
+
+void WritePngWithTransparentColour(const std::string& path, int width, int height, const std::vector<Rgb>& pixels,
+                                   Rgb transparent)
+{
+    std::string colour;
+    for (uint8_t sample : {transparent.r, transparent.g, transparent.b}) {
+        colour += '\0';
+        colour += (char)sample;
+    }
+    WritePngOf(path, width, height, 2, RgbSamples(pixels, nullptr), colour);
 }
 
 void WriteKeyedPng(const std::string& path, int width, int height, Rgb colour)

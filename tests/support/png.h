@@ -1,4 +1,4 @@
-// Real PNG files for the tests' pictures: 8-bit RGB, stored without
+// Real PNG files for the tests' pictures: 8-bit RGB or RGBA, stored without
 // compression, so the tests need no image library of their own.
 #ifndef GAMESIFTER_TEST_PNG_H
 #define GAMESIFTER_TEST_PNG_H
@@ -13,6 +13,12 @@ struct Rgb {
 
 // `pixels` holds width * height colours, row by row from the top.
 void WritePng(const std::string& path, int width, int height, const std::vector<Rgb>& pixels);
+// With an alpha sample for each pixel.
+void WritePngWithAlpha(const std::string& path, int width, int height, const std::vector<Rgb>& pixels,
+                       const std::vector<uint8_t>& alphas);
+// RGB whose pixels of the colour `transparent` are marked see-through.
+void WritePngWithTransparentColour(const std::string& path, int width, int height, const std::vector<Rgb>& pixels,
+                                   Rgb transparent);
 
 // A picture of one colour with a see-through grey pixel at (1, 1).
 void WriteKeyedPng(const std::string& path, int width, int height, Rgb colour);

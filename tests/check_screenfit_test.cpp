@@ -1,0 +1,204 @@
+// The card checker's warnings about what the console's screen cuts or
+// covers, on the checker's own card with one thing made too long or too
+// big at a time, each just past the limit beside one just within it.
+#include "support/checkcard.h"
+#include "support/png.h"
+
+namespace {
+
+class ScreenFitCheck : public CheckedCard {
+protected:
+    std::string Summary(int warnings)
+    {
+        return "0 message boxes, 0 fatal stops, " + std::to_string(warnings) + " warning" +
+               (warnings == 1 ? "" : "s") + ".\n";
+    }
+};
+
+struct FileEdit {
+    const char* from;
+    const char* to;
+};
+
+struct MainFileFitCase {
+    const char* name;
+    std::vector<FileEdit> edits;
+    const char* out;
+};
+
+const MainFileFitCase MainFileFitCases[] = {
+    // "Group: " and 18 characters end where the help line begins.
+    { "GroupNameRunningIntoTheHelpLine",
+      { { "Filter-Group \"By genre\"", "Filter-Group \"Sorted by the genre\"" },
+        { "Filter-Group \"By maker\"", "Filter-Group \"Sorted by who made\"" },
+        { "Filter-Group \"Old tests\"", "Filter-Group \"Old tests that are never shown\"" } },
+      "cfg/gamesifter.cfg:27:14: warning: group name \"Sorted by the genre\" runs into the help line at the bottom "
+      "of the list: the group line has room for 18 characters of a name\n" },
+    // The selector keeps 27 characters of a description.
+    { "FilterDescriptionCutInTheHeader",
+      { { "\"No sequels\"  ", "\"No sequels, no remakes either\"" },
+        { "\"Fighting\"    ", "\"Fighting games of all kinds\"" },
+        { "\"Anything\"    ", "\"Anything at all, and it is never shown\"" } },
+      "cfg/gamesifter.cfg:24:5: warning: filter description \"No sequels, no remakes either\" is cut in the "
+      "header, which shows \"Filter: No sequels, no remakes eith\"\n" },
+    { "BareWordDescriptionCutInTheHeader",
+      { { "\"Mazes\"       ", "Mazes_and_labyrinths_of_every_kind" } },
+      "cfg/gamesifter.cfg:31:5: warning: filter description \"Mazes_and_labyrinths_of_every_kind\" is cut in the "
+      "header, which shows \"Filter: Mazes_and_labyrinths_of_eve\"\n" },
+};
+
+class MainFileFit : public ScreenFitCheck, public ::testing::WithParamInterface<MainFileFitCase> {};
+
+TEST_P(MainFileFit, WarnsAtTheLineOnlyPastTheLimit)
+{
+    const MainFileFitCase& c = GetParam();
+    for (const FileEdit& edit : c.edits)
+        Edit("cfg/gamesifter.cfg", edit.from, edit.to);
+    RunResult run = Check();
+    EXPECT_EQ(run.out, c.out + Summary(1));
+    EXPECT_EQ(run.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, MainFileFit, ::testing::ValuesIn(MainFileFitCases),
+                         [](const ::testing::TestParamInfo<MainFileFitCase>& info) { return info.param.name; });
+
+// The line of the main file that starts with `start`, counted from 1.
+int LineStarting(const std::string& text, const std::string& start)
+{
+    std::vector<std::string> lines = Lines(text);
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (lines[i].rfind(start, 0) == 0)
+            return (int)i + 1;
+    }
+    return 0;
+}
+
+TEST_F(ScreenFitCheck, ColumnsLongerThanADropDownScroll)
+{
+    // 3 groups and a disabled one, then 14 more: the 17th enabled group is
+    // the last. The first added has 17 filters, the second 16.
+    std::string groups;
+    for (int g = 1; g <= 14; g++) {
+        groups += "Filter-Group \"Extra " + std::to_string(g) + "\" {\n";
+        int filters = g == 1 ? 17 : (g == 2 ? 16 : 1);
+        for (int f = 1; f <= filters; f++)
+            groups += "    \"All " + std::to_string(f) + "\" ALL REGEXP \".*\"\n";
+        groups += "}\n";
+    }
+    std::string main = CheckCardMainFile + groups;
+    WriteFile(card + "/cfg/gamesifter.cfg", main);
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter.cfg:" + std::to_string(LineStarting(main, "Filter-Group \"Extra 1\"")) +
+                           ":14: warning: group \"Extra 1\" has 17 filters: the Filters menu shows 16 at once and "
+                           "scrolls\n"
+                           "cfg/gamesifter.cfg:" +
+                           std::to_string(LineStarting(main, "Filter-Group \"Extra 14\"")) +
+                           ":14: warning: 17 groups: the Groups menu shows 16 at once and scrolls to this one and "
+                           "those after it\n" +
+                           Summary(2));
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(ScreenFitCheck, DescriptionsPastTheRightEdgeAreCountedAndListed)
+{
+    // 32 characters are cut, 31 fit.
+    Edit("cfg/gamesifter-drivers.cfg", "Frog Ferry,", "Frog Ferry across the River Tyne,");
+    Edit("cfg/gamesifter-drivers.cfg", "Canal Racer,", "Canal Racer on the Grand Canals,");
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: warning: 1 of 20 game descriptions are cut at the screen's right "
+                       "edge: a row shows 31 characters (--verbose lists them)\n" +
+                           Summary(1));
+    EXPECT_EQ(run.status, 1);
+    run = Check({"--verbose"});
+    EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: warning: 1 of 20 game descriptions are cut at the screen's right "
+                       "edge: a row shows 31 characters\n"
+                       "cfg/gamesifter-drivers.cfg:12: warning: the row shows \"Frog Ferry across the River Tyn\" of "
+                       "the description \"Frog Ferry across the River Tyne\"\n" +
+                           Summary(2));
+}
+
+struct PreviewCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* out;
+};
+
+// Pixels of one colour, the first `seeThrough` of them marked see-through.
+std::vector<Rgb> Filled(int width, int height, Rgb colour)
+{
+    return std::vector<Rgb>((size_t)width * height, colour);
+}
+
+std::vector<uint8_t> Alphas(int width, int height, int seeThrough, uint8_t alpha)
+{
+    std::vector<uint8_t> alphas((size_t)width * height, 255);
+    for (int i = 0; i < seeThrough; i++)
+        alphas[i] = alpha;
+    return alphas;
+}
+
+const Rgb Black = { 0, 0, 0 };
+const Rgb Red = { 200, 30, 30 };
+const Rgb KeyGrey = { 128, 128, 128 };
+
+// The frame is 2 pixels beyond the picture, whose bottom-right corner is
+// at (300, 220): the header ends above row 14, the rows' first character
+// at column 49 and their text above row 206.
+const PreviewCase PreviewCases[] = {
+    { "TallestBelowTheHeader", [](const std::string& path) { WritePicture(path, 120, 204); }, "" },
+    { "OneRowTaller", [](const std::string& path) { WritePicture(path, 120, 205); },
+      "images/astromin.png: warning: 120x205: the preview covers the header; one up to 204 pixels high stays "
+      "below it\n" },
+    { "WidestBesideTheRows", [](const std::string& path) { WritePicture(path, 249, 90); }, "" },
+    { "OneColumnWider", [](const std::string& path) { WritePicture(path, 250, 90); },
+      "images/astromin.png: warning: 250x90: the preview covers the rows' text from its first character; one up "
+      "to 249 pixels wide leaves it\n" },
+    { "WideStripBelowTheRows", [](const std::string& path) { WritePicture(path, 300, 12); }, "" },
+    { "TheWholeScreen", [](const std::string& path) { WritePicture(path, 320, 240); },
+      "images/astromin.png: warning: 320x240: the preview covers the header; one up to 204 pixels high stays "
+      "below it\n"
+      "images/astromin.png: warning: 320x240: the preview covers the rows' text from its first character; one up "
+      "to 249 pixels wide leaves it\n" },
+    { "TransparentBlack",
+      [](const std::string& path) { WritePngWithAlpha(path, 20, 10, Filled(20, 10, Black), Alphas(20, 10, 30, 0)); },
+      "images/astromin.png: warning: 30 transparent pixels will show black: the selector draws a picture without "
+      "its transparency, and only RGB(128,128,128) is seen through\n" },
+    { "HalfTransparentRed",
+      [](const std::string& path) { WritePngWithAlpha(path, 20, 10, Filled(20, 10, Red), Alphas(20, 10, 1, 128)); },
+      "images/astromin.png: warning: 1 transparent pixel will show in its own colour: the selector draws a "
+      "picture without its transparency, and only RGB(128,128,128) is seen through\n" },
+    { "TransparentButKeyGrey",
+      [](const std::string& path) {
+          WritePngWithAlpha(path, 20, 10, Filled(20, 10, KeyGrey), Alphas(20, 10, 200, 0));
+      },
+      "" },
+    { "OpaqueWithAnAlphaChannel",
+      [](const std::string& path) { WritePngWithAlpha(path, 20, 10, Filled(20, 10, Red), Alphas(20, 10, 0, 0)); },
+      "" },
+    { "TransparentColour",
+      [](const std::string& path) {
+          std::vector<Rgb> pixels = Filled(20, 10, Red);
+          for (int i = 0; i < 5; i++)
+              pixels[i] = Black;
+          WritePngWithTransparentColour(path, 20, 10, pixels, Black);
+      },
+      "images/astromin.png: warning: 5 transparent pixels will show black: the selector draws a picture without "
+      "its transparency, and only RGB(128,128,128) is seen through\n" },
+};
+
+class PreviewFit : public ScreenFitCheck, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(PreviewFit, WarnsAboutThePicture)
+{
+    const PreviewCase& c = GetParam();
+    c.make(card + "/images/astromin.png");
+    RunResult run = Check();
+    int warnings = (int)Lines(c.out).size();
+    EXPECT_EQ(run.out, warnings == 0 ? std::string("No problems found.\n") : c.out + Summary(warnings));
+    EXPECT_EQ(run.status, warnings == 0 ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PreviewFit, ::testing::ValuesIn(PreviewCases),
+                         [](const ::testing::TestParamInfo<PreviewCase>& info) { return info.param.name; });
+
+}
