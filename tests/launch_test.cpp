@@ -80,13 +80,16 @@ TEST_F(LaunchTest, EmulatorGetsItsSevenEntriesFromTheChosenExecutable)
         int disabled;
         int row;
         const char* path;
+        const char* state;
     } cases[] = {
-        {"no optimized driver", {}, 0, 1, "./standard.gpe"},
-        {"the game's own driver, its name in any case", {{"FROGFERY", "./frog.gpe"}}, 0, 1, "./frog.gpe"},
+        {"no optimized driver", {}, 0, 1, "./standard.gpe", "0,0,1,\"\",1"},
+        {"the game's own driver, its name in any case", {{"FROGFERY", "./frog.gpe"}}, 0, 1, "./frog.gpe",
+         "0,0,1,\"\",1"},
         {"a game listed twice runs the first", {{"frogfery", "./first.gpe"}, {"frogfery", "./second.gpe"}}, 0, 1,
-         "./first.gpe"},
-        {"another game's driver is not used", {{"eelbrawl", "./eel.gpe"}}, 0, 1, "./standard.gpe"},
-        {"optimal driver switched off", {{"frogfery", "./frog.gpe"}}, 1, 1, "./standard.gpe"},
+         "./first.gpe", "0,0,1,\"\",1"},
+        {"another game's driver is not used", {{"eelbrawl", "./eel.gpe"}}, 0, 1, "./standard.gpe", "0,0,1,\"\",1"},
+        // Switched off by the menu: the state carries the switches.
+        {"optimal driver switched off", {{"frogfery", "./frog.gpe"}}, 1, 1, "./standard.gpe", "0,0,1,\"\",1,1,0,0"},
     };
     for (const auto& c : cases) {
         InitVideo();
@@ -95,6 +98,7 @@ TEST_F(LaunchTest, EmulatorGetsItsSevenEntriesFromTheChosenExecutable)
         AddDriverLocation(DriverLocation{"other", "./other.gpe"});
         AddDriverLocation(DriverLocation{"standard", "./standard.gpe"});
         ConfigSettings.CurrentDriverLocation = 1;
+        ConfigSettings.ConfiguredDriverLocation = 1;
         for (const auto& o : c.optimized) {
             OptimizedDriver driver = {};
             snprintf(driver.game, sizeof driver.game, "%s", o.first);
@@ -107,8 +111,8 @@ TEST_F(LaunchTest, EmulatorGetsItsSevenEntriesFromTheChosenExecutable)
         std::string out = Console([] { LaunchGame(); });
         ASSERT_EQ(Execs.size(), 1u) << c.what;
         EXPECT_EQ(Execs[0].path, c.path) << c.what;
-        EXPECT_EQ(Execs[0].argv, (std::vector<std::string>{c.path, "-menu", "/card/gamesifter", "-state",
-                                                           "0,0,1,\"\",1", "frogfery"}))
+        EXPECT_EQ(Execs[0].argv,
+                  (std::vector<std::string>{c.path, "-menu", "/card/gamesifter", "-state", c.state, "frogfery"}))
             << c.what;
         EXPECT_FALSE(Execs[0].videoWasOpen) << c.what;
         // The exec failed: its box, on a screen opened again.
@@ -153,13 +157,22 @@ TEST_F(LaunchTest, RunOnExitRunsItsWordsOrTheConsoleMenuAndEndsWithStatusZero)
         {"an empty text goes to the console menu", "", {{menu, menuArgs, false}}, {}},
         {"a program that cannot run, then the menu",
          "/opt/menu \"two words\" --fast",
-         {{"/opt/menu", {"two words", "--fast"}, false}, {menu, menuArgs, false}},
+         {{"/opt/menu", {"/opt/menu", "two words", "--fast"}, false}, {menu, menuArgs, false}},
          {"OnExit run.../opt/menu \"two words\" --fast", "", "Program = /opt/menu", "", "Param 0 = two words", "",
           "Param 1 = --fast", "", "Changing current directory to /opt",
           "RunOnExit Failed (/opt/menu \"two words\" --fast)", ""}},
-        {"a program alone has an empty vector", "/opt/menu", {{"/opt/menu", {}, false}, {menu, menuArgs, false}},
+        {"a program alone gets its path", "/opt/menu", {{"/opt/menu", {"/opt/menu"}, false}, {menu, menuArgs, false}},
          {"OnExit run.../opt/menu", "", "Program = /opt/menu", "", "Changing current directory to /opt",
           "RunOnExit Failed (/opt/menu)", ""}},
+        // A relative program is found from the card's folder, before the
+        // change into its own.
+        {"a program in a folder of the card", "tools/poweroff now",
+         {{dir + "/tools/poweroff", {dir + "/tools/poweroff", "now"}, false}, {menu, menuArgs, false}},
+         {"OnExit run...tools/poweroff now", "", "Program = tools/poweroff", "", "Param 0 = now", "",
+          "Changing current directory to tools", "RunOnExit Failed (tools/poweroff now)", ""}},
+        {"a program beside the selector", "poweroff",
+         {{dir + "/poweroff", {dir + "/poweroff"}, false}, {menu, menuArgs, false}},
+         {"OnExit run...poweroff", "", "Program = poweroff", "", "RunOnExit Failed (poweroff)", ""}},
     };
     for (const auto& c : cases) {
         InitVideo();
@@ -183,6 +196,7 @@ TEST_F(LaunchTest, RunOnExitRunsItsWordsOrTheConsoleMenuAndEndsWithStatusZero)
     Console([] { RunOnExit(); });
     ASSERT_EQ(Execs.size(), 2u);
     EXPECT_EQ(Execs[0].path, "/bin/prog");
+    ten.insert(ten.begin(), "/bin/prog");
     EXPECT_EQ(Execs[0].argv, ten);
 }
 
