@@ -243,7 +243,7 @@ protected:
         BundledCardTest::SetUp();
         WriteFile(card + "/cfg/gamesifter.cfg",
                   "RUN-ON-EXIT \"EXIT\"\nRepeat-Delay 10000\nUpdate-Image-Freq 100000\n"
-                  "Driver-Locations {\n standard \"./romrunner.gpe\"\n}\n"
+                  "Driver-Locations {\n standard \"./romrunner.gpe\"\n other \"./romrunner-other.gpe\"\n}\n"
                   "Game-Optimized-Drivers {\n eelbrawl \"./romrunner-fast.gpe\"\n}\n"
                   "Filter-Group \"First\" { \"All\" ALL REGEXP \".*\" }\n"
                   "Filter-Group \"Second\" {\n \"Mazes\" GENRE EQUALS MAZE\n \"Not mazes\" ALL REGEXP \".*\" EXCLUDE \"MAZE\"\n}\n");
@@ -252,7 +252,7 @@ protected:
         std::filesystem::create_directories(card + "/skins");
         SDL_SaveBMP(skin, (card + "/skins/gp2xmenu.bmp").c_str());
         SDL_FreeSurface(skin);
-        for (const char* emulator : {"romrunner.gpe", "romrunner-fast.gpe"}) {
+        for (const char* emulator : {"romrunner.gpe", "romrunner-fast.gpe", "romrunner-other.gpe"}) {
             std::string path = card + "/" + emulator;
             WriteFile(path,
                       "#!/bin/sh\n"
@@ -284,6 +284,68 @@ TEST_F(RoundTrip, EmulatorBringsTheUserBackToTheSameGroupFilterAndRow)
     EXPECT_EQ(launch2, launch1);
     std::vector<std::string> lines = Lines(run.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Using State 1,1,3,\"\",3"), lines.end()) << run.out;
+}
+
+// Presses of `buttons` one after another, 200 ms apart from 200 ms on.
+std::string Presses(const std::vector<int>& buttons)
+{
+    std::string script;
+    Uint32 at = 200;
+    for (int button : buttons) {
+        script += (script.empty() ? "" : ",") + std::to_string(at) + ":" + std::to_string(button) + ":1," +
+                  std::to_string(at + 50) + ":" + std::to_string(button) + ":0";
+        at += 200;
+    }
+    return script;
+}
+
+TEST_F(RoundTrip, SelectorStartedByARelativePathComesBack)
+{
+    // From the card's parent, as "sel/gamesifter": the emulator runs in the
+    // card's folder, where only the absolute path still names the selector.
+    RunResult run = RunBinary("sel/gamesifter", {}, {{"GAMESIFTER_TEST_BUTTONS", Presses({13})},
+                                                     {"SECOND_RUN", Presses({13})}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> launch1 = Lines(ReadFile(card + "/launch1"));
+    ASSERT_EQ(launch1.size(), 6u) << run.out << run.err;
+    EXPECT_EQ(launch1[2], std::filesystem::current_path().string() + "/sel/gamesifter");
+    EXPECT_EQ(Lines(ReadFile(card + "/launch2")), launch1) << run.out << run.err;
+}
+
+TEST_F(RoundTrip, MenuSwitchesSurviveTheGame)
+{
+    // START, left to Adv, down to the command, B, START; then B on the list.
+    // The second run presses B at once: the same game from the same program.
+    const int Start = 8, Left = 2, Down = 4, B = 13;
+    const struct {
+        const char* what;
+        std::vector<int> buttons;
+        const char* state;
+        const char* emulator;
+        const char* game;
+    } cases[] = {
+        {"nothing switched: the plain state", {B}, "0,0,0,\"\",0", "./romrunner.gpe", "astromin"},
+        {"Driver: the next location", {Start, Left, Down, B, Start, B}, "0,0,0,\"\",0,1,1,0",
+         "./romrunner-other.gpe", "astromin"},
+        {"Optimal Driver disabled", {Down, Down, Down, Down, Down, Down, Start, Left, Down, Down, B, Start, B},
+         "0,0,6,\"\",6,0,0,0", "./romrunner.gpe", "eelbrawl"},
+        // Row 2 is astrominb, listed missing; with the switch on, brickbar.
+        {"Filter Missing Games on", {Down, Down, Start, Left, Down, Down, Down, B, Start, B}, "0,0,2,\"\",2,0,1,1",
+         "./romrunner.gpe", "brickbar"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(card + "/launches");
+        RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Presses(c.buttons)},
+                                                {"SECOND_RUN", Presses({B})}});
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out << run.err;
+        std::vector<std::string> launch1 = Lines(ReadFile(card + "/launch1"));
+        std::vector<std::string> launch2 = Lines(ReadFile(card + "/launch2"));
+        ASSERT_EQ(launch1.size(), 6u) << c.what << "\n" << run.out << run.err;
+        EXPECT_EQ(launch1[0], c.emulator) << c.what;
+        EXPECT_EQ(launch1[4], c.state) << c.what;
+        EXPECT_EQ(launch1[5], c.game) << c.what;
+        EXPECT_EQ(launch2, launch1) << c.what << "\n" << run.out;
+    }
 }
 
 TEST_F(RoundTrip, KeysPressedOnTheListDoNotDismissALaterBox)
