@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <regex>
+
 namespace {
 
 struct Exec {
@@ -346,6 +348,35 @@ TEST_F(RoundTrip, MenuSwitchesSurviveTheGame)
         EXPECT_EQ(launch1[5], c.game) << c.what;
         EXPECT_EQ(launch2, launch1) << c.what << "\n" << run.out;
     }
+}
+
+// The RUN-ON-EXIT example of docs/card.md on the bundled card: a program in
+// a folder of the card, found from the card's folder and run in its own,
+// with its path and its words as the arguments it receives.
+TEST_F(RoundTrip, RunOnExitExampleOfTheCardPageRunsAsShown)
+{
+    const std::string page = ReadFile(GAMESIFTER_SOURCE_DIR "/docs/card.md");
+    const std::regex marked("<!-- run-on-exit: ([^ ]+) -->\n```\n([^`]*)```\n");
+    std::map<std::string, std::string> blocks;
+    for (std::sregex_iterator m(page.begin(), page.end(), marked), end; m != end; ++m)
+        blocks[(*m)[1]] = (*m)[2];
+    ASSERT_EQ(blocks.size(), 3u);
+    std::string config = ReadFile(card + "/cfg/gamesifter.cfg");
+    const std::string plain = "RUN-ON-EXIT \"EXIT\"\n";
+    ASSERT_EQ(config.find(plain), 0u);
+    WriteFile(card + "/cfg/gamesifter.cfg", blocks["cfg/gamesifter.cfg"] + config.substr(plain.size()));
+    WriteFile(card + "/tools/goodbye", blocks["tools/goodbye"]);
+    chmod((card + "/tools/goodbye").c_str(), 0755);
+
+    RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", "500:10:1,600:11:1,700:10:0,700:11:0"}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::string shown = std::regex_replace(blocks["output"], std::regex("/mnt/sd/sel"),
+                                           std::filesystem::canonical(card).string());
+    std::vector<std::string> expected = Lines(shown);
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), expected.size()) << run.out;
+    EXPECT_EQ(std::vector<std::string>(lines.end() - expected.size(), lines.end()), expected) << run.out << run.err;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Changing current directory to tools"), lines.end()) << run.out;
 }
 
 TEST_F(RoundTrip, KeysPressedOnTheListDoNotDismissALaterBox)
