@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "filter/quickfilter.h"
 #include "gfx/screen.h"
+#include "platform/stopsignals.h"
 #include "report/report.h"
 #include "ui/gamelist.h"
 
@@ -38,6 +39,7 @@ void ChangeToProgramDirectory(const char* path)
 
 int RunProgram(int argc, char** argv)
 {
+    CatchStopSignals();
     // A relative argv[0] would name nothing once we are in our own folder;
     // when the absolute path cannot be made, it goes on as it came.
     if (MakeAbsolutePath(argv[0], AbsoluteProgramPath, sizeof AbsoluteProgramPath))

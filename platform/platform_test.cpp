@@ -5,6 +5,7 @@
 // of time:button:state triples such as "100:12:1,150:12:0", and the
 // screenshots to save from GAMESIFTER_TEST_SCREENSHOTS ("900:/tmp/a.bmp").
 #include "platform/platform.h"
+#include "platform/stopsignals.h"
 #include "platform/test_platform.h"
 
 #include "data/grow.h"
@@ -230,6 +231,7 @@ void TestSetUpdateStep(Uint32 milliseconds) { UpdateStep = milliseconds; }
 
 void PlatformUpdateButtons()
 {
+    EndIfStopSignalled();
     if (!ScriptLoaded)
         LoadScriptFromEnvironment();
     Clock += UpdateStep;
