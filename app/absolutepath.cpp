@@ -11,6 +11,9 @@ int MakeAbsolutePath(const char* path, char* absolute, int size)
         int length = snprintf(absolute, size, "%s", path);
         return length >= 0 && length < size;
     }
+    // "./gamesifter" is the same file as "gamesifter", without the "/./".
+    while (path[0] == '.' && path[1] == '/')
+        path += 2;
     char directory[1024];
     if (getcwd(directory, sizeof directory) != NULL) {
         // The root is the one folder whose name already ends in "/".

@@ -146,6 +146,7 @@ TEST_F(LaunchTest, RunOnExitRunsItsWordsOrTheConsoleMenuAndEndsWithStatusZero)
         if (i <= 10)
             ten.push_back("w" + std::to_string(i));
     }
+    const std::string here = std::filesystem::current_path().string();
     const struct {
         const char* what;
         std::string command;
@@ -169,11 +170,11 @@ TEST_F(LaunchTest, RunOnExitRunsItsWordsOrTheConsoleMenuAndEndsWithStatusZero)
         // A relative program is found from the card's folder, before the
         // change into its own.
         {"a program in a folder of the card", "tools/poweroff now",
-         {{dir + "/tools/poweroff", {dir + "/tools/poweroff", "now"}, false}, {menu, menuArgs, false}},
+         {{here + "/tools/poweroff", {here + "/tools/poweroff", "now"}, false}, {menu, menuArgs, false}},
          {"OnExit run...tools/poweroff now", "", "Program = tools/poweroff", "", "Param 0 = now", "",
           "Changing current directory to tools", "RunOnExit Failed (tools/poweroff now)", ""}},
         {"a program beside the selector", "poweroff",
-         {{dir + "/poweroff", {dir + "/poweroff"}, false}, {menu, menuArgs, false}},
+         {{here + "/poweroff", {here + "/poweroff"}, false}, {menu, menuArgs, false}},
          {"OnExit run...poweroff", "", "Program = poweroff", "", "RunOnExit Failed (poweroff)", ""}},
     };
     for (const auto& c : cases) {

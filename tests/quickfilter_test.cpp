@@ -81,6 +81,7 @@ protected:
     void FreshStart()
     {
         KeepReachable(ConfigSettings.Groups);
+        KeepReachable(ConfigSettings.DriverLocations);
         KeepReachable(QuickFilter);
         memset(&ConfigSettings, 0, sizeof ConfigSettings);
         QuickFilter = NULL;

@@ -1,6 +1,7 @@
 // Whole runs of the program binary: its first console lines and its exits.
 #include "support/harness.h"
 
+#include "app/absolutepath.h"
 #include "app/startup.h"
 #include "platform/test_platform.h"
 
@@ -139,6 +140,33 @@ TEST_F(WholeRun, StopSignalsEndTheRunWithStatusZero)
         ASSERT_FALSE(lines.empty()) << c.what;
         EXPECT_EQ(lines.back(), c.last) << c.what << "\n" << run.out;
     }
+}
+
+TEST_F(StartupRun, PathsAreMadeAbsoluteAgainstTheCurrentDirectory)
+{
+    const std::string longName(1100, 'n');
+    const std::string here = std::filesystem::canonical(dir).string();
+    const struct {
+        const char* from;
+        std::string path;
+        int made;
+        std::string absolute;
+    } cases[] = {
+        {"", "/mnt/sd/sel/gamesifter", 1, "/mnt/sd/sel/gamesifter"},
+        {"", "sel/gamesifter", 1, here + "/sel/gamesifter"},
+        {"", "gamesifter", 1, here + "/gamesifter"},
+        {"", "././tools/poweroff", 1, here + "/tools/poweroff"},
+        {"/", "tmp/gamesifter", 1, "/tmp/gamesifter"},
+        // Too long for the buffer: left as it came, cut to fit.
+        {"", longName, 0, longName.substr(0, 1023)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(chdir(*c.from ? c.from : dir.c_str()), 0);
+        char absolute[1024];
+        EXPECT_EQ(MakeAbsolutePath(c.path.c_str(), absolute, sizeof absolute), c.made) << c.path;
+        EXPECT_EQ(absolute, c.absolute) << c.path;
+    }
+    ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 
 class ProgramDirectory : public CardTest {
