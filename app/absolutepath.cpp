@@ -12,13 +12,14 @@ int MakeAbsolutePath(const char* path, char* absolute, int size)
         return length >= 0 && length < size;
     }
     // "./gamesifter" is the same file as "gamesifter", without the "/./".
-    while (path[0] == '.' && path[1] == '/')
-        path += 2;
+    const char* rest = path;
+    while (rest[0] == '.' && rest[1] == '/')
+        rest += 2;
     char directory[1024];
     if (getcwd(directory, sizeof directory) != NULL) {
         // The root is the one folder whose name already ends in "/".
         const char* separator = directory[0] == '/' && directory[1] == '\0' ? "" : "/";
-        int length = snprintf(absolute, size, "%s%s%s", directory, separator, path);
+        int length = snprintf(absolute, size, "%s%s%s", directory, separator, rest);
         if (length >= 0 && length < size)
             return 1;
     }

@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include "app/absolutepath.h"
-
 #include "config/settings.h"
 #include "filter/quickfilter.h"
 #include "gfx/screen.h"
