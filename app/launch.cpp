@@ -1,5 +1,6 @@
 #include "app/launch.h"
 
+#include "app/absolutepath.h"
 #include "app/startup.h"
 #include "config/scanner.h"
 #include "config/settings.h"
@@ -64,15 +65,18 @@ void RunExitCommand(const char* command)
     ReadWord(command, position, program, sizeof program);
     LogLine("Program = %s\n", program);
 
+    // The program's path first, then its words, as a program expects.
+    char path[1024];
     char parameters[MaxExitParameters][512];
-    char* arguments[MaxExitParameters + 1];
+    char* arguments[MaxExitParameters + 2];
+    arguments[0] = path;
     int count = 0;
     while (count < MaxExitParameters) {
         ReadWord(command, position, parameters[count], sizeof parameters[count]);
         if (parameters[count][0] == '\0')
             break;
         LogLine("Param %d = %s\n", count, parameters[count]);
-        arguments[count] = parameters[count];
+        arguments[count + 1] = parameters[count];
         count++;
     }
     if (strcasecmp(program, "EXIT") == 0) {
@@ -80,10 +84,12 @@ void RunExitCommand(const char* command)
         PlatformExit(0);
         return;
     }
-    arguments[count] = NULL;
+    arguments[count + 1] = NULL;
+    // Found from here, before the change into its folder moves a relative
+    // path ("tools/poweroff") away from it.
+    MakeAbsolutePath(program, path, sizeof path);
     ChangeToProgramDirectory(program);
-    // The words after the program are its whole argument vector.
-    PlatformExec(program, arguments);
+    PlatformExec(path, arguments);
     LogLine("RunOnExit Failed (%s)\n", command);
 }
 

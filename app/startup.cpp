@@ -1,8 +1,10 @@
 #include "app/startup.h"
 
+#include "app/absolutepath.h"
 #include "config/settings.h"
 #include "filter/quickfilter.h"
 #include "gfx/screen.h"
+#include "platform/stopsignals.h"
 #include "report/report.h"
 #include "ui/gamelist.h"
 
@@ -11,6 +13,13 @@
 #include <unistd.h>
 
 const char* ProgramPath = NULL;
+
+namespace {
+
+// Where ProgramPath points once start-up has made it absolute.
+char AbsoluteProgramPath[1024];
+
+}
 
 void ChangeToProgramDirectory(const char* path)
 {
@@ -29,7 +38,13 @@ void ChangeToProgramDirectory(const char* path)
 
 int RunProgram(int argc, char** argv)
 {
-    ProgramPath = argv[0];
+    CatchStopSignals();
+    // A relative argv[0] would name nothing once we are in our own folder;
+    // when the absolute path cannot be made, it goes on as it came.
+    if (MakeAbsolutePath(argv[0], AbsoluteProgramPath, sizeof AbsoluteProgramPath))
+        ProgramPath = AbsoluteProgramPath;
+    else
+        ProgramPath = argv[0];
     ChangeToProgramDirectory(argv[0]);
     LogLine("Initializing Video");
     InitVideo();

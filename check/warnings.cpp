@@ -306,22 +306,9 @@ void WarnAboutRunOnExit()
     ReadProgramWord(command, program, sizeof program);
     if (strcasecmp(program, "EXIT") == 0 || program[0] == '/')
         return;
-    // The exit first changes to the program's folder, then runs the same
-    // path from there.
-    char run[PathSize * 2];
-    const char* slash = strrchr(program, '/');
-    if (slash == NULL)
-        snprintf(run, sizeof run, "%s", program);
-    else
-        snprintf(run, sizeof run, "%.*s/%s", (int)(slash - program), program, program);
-    if (IsExecutableFile(run))
-        return;
-    if (strcmp(run, program) != 0 && IsExecutableFile(program))
-        Warn(MainFile, CardPlaces.runOnExit,
-             "RUN-ON-EXIT program \"%s\" is run from its own folder, where it would be \"%s\": no executable file "
-             "there",
-             program, run);
-    else
+    // The exit finds the program from the card's folder, then runs it in
+    // its own.
+    if (!IsExecutableFile(program))
         Warn(MainFile, CardPlaces.runOnExit, "RUN-ON-EXIT program \"%s\" is not an executable file on the card",
              program);
 }

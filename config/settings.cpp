@@ -160,6 +160,9 @@ void ParseConfig(const char* text)
         PointReadingAt(pendingDriverLocationAt);
         SetDriverLocation(pendingDriverLocation);
     }
+    settings.ConfiguredDriverLocation = settings.CurrentDriverLocation;
+    settings.ConfiguredOptimalDriverDisabled = settings.OptimalDriverDisabled;
+    settings.ConfiguredFilterMissingGames = settings.FilterMissingGames;
     EndReadingText();
 }
 

@@ -40,6 +40,11 @@ struct ConfigSettingsRecord {
     int OptimizedDriverCapacity;
     int OptimalDriverDisabled;
     int FilterMissingGames;
+    // The Adv menu's three switches as the file set them: the selection
+    // state carries the switches only when the menu changed one.
+    int ConfiguredDriverLocation;
+    int ConfiguredOptimalDriverDisabled;
+    int ConfiguredFilterMissingGames;
 };
 
 extern ConfigSettingsRecord ConfigSettings;

@@ -23,6 +23,60 @@ void SkipSeparator(const char* text, int& position)
 // they mean nothing to the list.
 int RowOrNone(int row) { return row < -1 ? -1 : row; }
 
+// The Adv menu's switches as the state carries them: the driver location's
+// number, 1 while Optimal Driver is enabled, 1 while missing games are hidden.
+struct MenuSwitches {
+    int driverLocation;
+    int optimalDriver;
+    int filterMissing;
+};
+
+MenuSwitches CurrentSwitches()
+{
+    MenuSwitches switches;
+    switches.driverLocation = ConfigSettings.CurrentDriverLocation;
+    switches.optimalDriver = ConfigSettings.OptimalDriverDisabled == 0 ? 1 : 0;
+    switches.filterMissing = ConfigSettings.FilterMissingGames != 0 ? 1 : 0;
+    return switches;
+}
+
+int SwitchesAsConfigured()
+{
+    MenuSwitches switches = CurrentSwitches();
+    return switches.driverLocation == ConfigSettings.ConfiguredDriverLocation &&
+           switches.optimalDriver == (ConfigSettings.ConfiguredOptimalDriverDisabled == 0 ? 1 : 0) &&
+           switches.filterMissing == (ConfigSettings.ConfiguredFilterMissingGames != 0 ? 1 : 0);
+}
+
+// One more field: a comma and a number from 0 to limit - 1, nothing else.
+int ReadSwitchField(const char* text, int& position, int limit, int& value)
+{
+    if (text[position] != ',')
+        return 0;
+    position++;
+    int number = 0;
+    int digits = 0;
+    // Nine digits fit an int; a tenth is left over and fails the field.
+    while (text[position] >= '0' && text[position] <= '9' && digits < 9) {
+        number = number * 10 + (text[position] - '0');
+        position++;
+        digits++;
+    }
+    if (digits == 0 || number >= limit)
+        return 0;
+    value = number;
+    return 1;
+}
+
+// The three switches after the five fields; 0 unless all three are there,
+// in range, and end the text.
+int ReadSwitches(const char* text, int position, MenuSwitches& switches)
+{
+    return ReadSwitchField(text, position, ConfigSettings.DriverLocationCount, switches.driverLocation) &&
+           ReadSwitchField(text, position, 2, switches.optimalDriver) &&
+           ReadSwitchField(text, position, 2, switches.filterMissing) && text[position] == '\0';
+}
+
 }
 
 char* MakeSelectionState(char* state, int size)
@@ -34,8 +88,13 @@ char* MakeSelectionState(char* state, int size)
     int groupIndex = group != NULL ? ConfigSettings.CurrentGroup : 0;
     int filterIndex = group != NULL ? group->currentFilterIndex : 0;
     int row = filter != NULL ? filter->cursor : 0;
-    snprintf(state, size, "%d,%d,%d,\"%s\",%d", groupIndex, filterIndex, row,
-             IsQuickFilterActive() ? QuickFilterText : "", row);
+    int length = snprintf(state, size, "%d,%d,%d,\"%s\",%d", groupIndex, filterIndex, row,
+                          IsQuickFilterActive() ? QuickFilterText : "", row);
+    if (SwitchesAsConfigured() || length < 0 || length >= size)
+        return state;
+    MenuSwitches switches = CurrentSwitches();
+    snprintf(state + length, size - length, ",%d,%d,%d", switches.driverLocation, switches.optimalDriver,
+             switches.filterMissing);
     return state;
 }
 
@@ -56,6 +115,13 @@ void RestoreSelectionState(const char* state)
     ReadValue(state, position, text, sizeof text);
     SkipSeparator(state, position);
     int quickRow = ReadInt(state, position);
+    // Before anything is applied: hiding the missing games changes the rows.
+    MenuSwitches switches;
+    if (ReadSwitches(state, position, switches)) {
+        ConfigSettings.CurrentDriverLocation = switches.driverLocation;
+        ConfigSettings.OptimalDriverDisabled = switches.optimalDriver ? 0 : 1;
+        ConfigSettings.FilterMissingGames = switches.filterMissing;
+    }
 
     ConfigSettings.CurrentGroup = groupIndex;
     FilterGroup* group = GetCurrentGroup();

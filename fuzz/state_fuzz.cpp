@@ -1,7 +1,9 @@
 // Reads the fuzzer's bytes as a -state text, then makes the state again:
 // the selection it restores stays inside the groups and filters that
-// exist, the quick-filter text inside its buffer, and the state made from
-// it reads back to the same selection.
+// exist, the quick-filter text inside its buffer, the menu's switches
+// inside their values, and the state made from it reads back to the same
+// selection and switches, carrying the switches only when they differ
+// from the file's.
 #include "config/settings.h"
 #include "data/catalogue.h"
 #include "filter/engine.h"
@@ -19,6 +21,10 @@ namespace {
 
 
 const char* const Config =
+    "Driver-Locations {\n"
+    "    standard \"./romrunner.gpe\"\n"
+    "    fast     \"./romrunner-fast.gpe\"\n"
+    "}\n"
     "Filter-Group \"Makers\" {\n"
     "    \"Namco\"  MANUFACTURER EQUALS NAMCO\n"
     "    \"Capcom\" MANUFACTURER EQUALS CAPCOM\n"
@@ -48,7 +54,7 @@ void SetUpCard()
     }
     GameCatalogue.count = 2;
     Check(RunCatchingExit([] { ParseConfig(Config); }));
-    Check(ConfigSettings.GroupCount == 3);
+    Check(ConfigSettings.GroupCount == 3 && ConfigSettings.DriverLocationCount == 2);
 }
 
 // Everything a later screen relies on after a restore.
@@ -63,6 +69,16 @@ void CheckSelection()
     Filter* filter = CurrentFilter();
     if (filter != nullptr)
         Check(filter->cursor >= -1);
+    Check(ConfigSettings.CurrentDriverLocation >= 0 && ConfigSettings.CurrentDriverLocation < 2);
+    Check(ConfigSettings.OptimalDriverDisabled == 0 || ConfigSettings.OptimalDriverDisabled == 1);
+    Check(ConfigSettings.FilterMissingGames == 0 || ConfigSettings.FilterMissingGames == 1);
+}
+
+void SwitchesAsTheFileSetsThem()
+{
+    ConfigSettings.CurrentDriverLocation = ConfigSettings.ConfiguredDriverLocation;
+    ConfigSettings.OptimalDriverDisabled = ConfigSettings.ConfiguredOptimalDriverDisabled;
+    ConfigSettings.FilterMissingGames = ConfigSettings.ConfiguredFilterMissingGames;
 }
 
 }
@@ -76,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ConfigSettings.CurrentGroup = 0;
     for (int g = 0; g < ConfigSettings.GroupCount; g++)
         ConfigSettings.Groups[g].currentFilterIndex = 0;
+    SwitchesAsTheFileSetsThem();
 
     // A quoted text broken by a line end is a fatal stop; nothing to check then.
     if (!RunCatchingExit([&] { RestoreSelectionState(state.c_str()); }))
@@ -92,6 +109,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int filter = GetCurrentGroup()->currentFilterIndex;
     int row = CurrentFilter()->cursor;
     std::string text = QuickFilterText;
+    const int switches[] = {ConfigSettings.CurrentDriverLocation, ConfigSettings.OptimalDriverDisabled,
+                            ConfigSettings.FilterMissingGames};
+
+    // The same selection with the file's switches: five fields, which the
+    // state with switches extends by exactly three.
+    char plain[128];
+    SwitchesAsTheFileSetsThem();
+    MakeSelectionState(plain, sizeof plain);
+    ConfigSettings.CurrentDriverLocation = switches[0];
+    ConfigSettings.OptimalDriverDisabled = switches[1];
+    ConfigSettings.FilterMissingGames = switches[2];
+    char carried[128];
+    MakeSelectionState(carried, sizeof carried);
+    bool asTheFile = switches[0] == ConfigSettings.ConfiguredDriverLocation &&
+                     switches[1] == ConfigSettings.ConfiguredOptimalDriverDisabled &&
+                     switches[2] == ConfigSettings.ConfiguredFilterMissingGames;
+    char extended[160];
+    snprintf(extended, sizeof extended, "%s,%d,%d,%d", plain, switches[0], switches[1] ? 0 : 1, switches[2]);
+    Check(strcmp(carried, asTheFile ? plain : extended) == 0);
+    SwitchesAsTheFileSetsThem();
 
     Check(RunCatchingExit([&] { RestoreSelectionState(made); }));
     CheckSelection();
@@ -102,5 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (text.find('"') != std::string::npos || text[0] == '(')
         return 0;
     Check(CurrentFilter()->cursor == row && text == QuickFilterText);
+    Check(ConfigSettings.CurrentDriverLocation == switches[0] && ConfigSettings.OptimalDriverDisabled == switches[1] &&
+          ConfigSettings.FilterMissingGames == switches[2]);
     return 0;
 }

@@ -1,6 +1,7 @@
 // A Linux desktop: the same 320x240 screen in a window, the buttons from the
 // keyboard (and from a joystick when one is plugged in).
 #include "platform/platform.h"
+#include "platform/stopsignals.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@ int CatchWindowClose(const SDL_Event* event)
 
 void PlatformUpdateButtons()
 {
+    EndIfStopSignalled();
     SDL_JoystickUpdate();
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;

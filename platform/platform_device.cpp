@@ -1,10 +1,15 @@
 // The console: joystick 0 is the button pad, the screen is full screen.
 #include "platform/platform.h"
+#include "platform/stopsignals.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
-void PlatformUpdateButtons() { SDL_JoystickUpdate(); }
+void PlatformUpdateButtons()
+{
+    EndIfStopSignalled();
+    SDL_JoystickUpdate();
+}
 
 int PlatformButton(SDL_Joystick* joystick, int button)
 {

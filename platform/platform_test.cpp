@@ -7,6 +7,7 @@
 // With GAMESIFTER_TEST_DISMISS=1 every message box closes by itself, however
 // many there are, and the script still ends the run once it is idle.
 #include "platform/platform.h"
+#include "platform/stopsignals.h"
 #include "platform/test_platform.h"
 
 #include "data/grow.h"
@@ -235,6 +236,7 @@ void TestSetUpdateStep(Uint32 milliseconds) { UpdateStep = milliseconds; }
 
 void PlatformUpdateButtons()
 {
+    EndIfStopSignalled();
     if (!ScriptLoaded)
         LoadScriptFromEnvironment();
     Clock += UpdateStep;

@@ -160,8 +160,7 @@ const MainFileCase MainFileCases[] = {
       "cfg/gamesifter.cfg:2:1: warning: RUN-ON-EXIT program \"./menu.gpe\" is not an executable file on the card\n"
       "0 message boxes, 0 fatal stops, 1 warning.\n",
       1 },
-    // The exit changes to the program's folder before it runs the same path.
-    { "RunOnExitInAFolder", "RUN-ON-EXIT \"EXIT\"", "RUN-ON-EXIT (\"romrunner.gpe\")",
+    { "RunOnExitBesideTheSelector", "RUN-ON-EXIT \"EXIT\"", "RUN-ON-EXIT (\"romrunner.gpe\")",
       "No problems found.\n", 0 },
 };
 
@@ -179,15 +178,15 @@ TEST_P(MainFileCheck, GivesItsLines)
 INSTANTIATE_TEST_SUITE_P(Edits, MainFileCheck, ::testing::ValuesIn(MainFileCases),
                          [](const ::testing::TestParamInfo<MainFileCase>& info) { return info.param.name; });
 
-TEST_F(CardCheck, RunOnExitRunFromItsFolderMustBeThere)
+TEST_F(CardCheck, RunOnExitInAFolderIsFoundFromTheCard)
 {
     Edit("cfg/gamesifter.cfg", "RUN-ON-EXIT \"EXIT\"", "RUN-ON-EXIT \"apps/menu.gpe\"");
-    WriteExecutable(card + "/apps/menu.gpe");
-    RunResult run = Check();
-    EXPECT_EQ(run.out, "cfg/gamesifter.cfg:2:1: warning: RUN-ON-EXIT program \"apps/menu.gpe\" is run from its own "
-                       "folder, where it would be \"apps/apps/menu.gpe\": no executable file there\n"
-                       "0 message boxes, 0 fatal stops, 1 warning.\n");
     WriteExecutable(card + "/apps/apps/menu.gpe");
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter.cfg:2:1: warning: RUN-ON-EXIT program \"apps/menu.gpe\" is not an executable "
+                       "file on the card\n"
+                       "0 message boxes, 0 fatal stops, 1 warning.\n");
+    WriteExecutable(card + "/apps/menu.gpe");
     EXPECT_EQ(Check().out, "No problems found.\n");
 }
 

@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <regex>
+
 namespace {
 
 struct Exec {
@@ -80,13 +82,16 @@ TEST_F(LaunchTest, EmulatorGetsItsSevenEntriesFromTheChosenExecutable)
         int disabled;
         int row;
         const char* path;
+        const char* state;
     } cases[] = {
-        {"no optimized driver", {}, 0, 1, "./standard.gpe"},
-        {"the game's own driver, its name in any case", {{"FROGFERY", "./frog.gpe"}}, 0, 1, "./frog.gpe"},
+        {"no optimized driver", {}, 0, 1, "./standard.gpe", "0,0,1,\"\",1"},
+        {"the game's own driver, its name in any case", {{"FROGFERY", "./frog.gpe"}}, 0, 1, "./frog.gpe",
+         "0,0,1,\"\",1"},
         {"a game listed twice runs the first", {{"frogfery", "./first.gpe"}, {"frogfery", "./second.gpe"}}, 0, 1,
-         "./first.gpe"},
-        {"another game's driver is not used", {{"eelbrawl", "./eel.gpe"}}, 0, 1, "./standard.gpe"},
-        {"optimal driver switched off", {{"frogfery", "./frog.gpe"}}, 1, 1, "./standard.gpe"},
+         "./first.gpe", "0,0,1,\"\",1"},
+        {"another game's driver is not used", {{"eelbrawl", "./eel.gpe"}}, 0, 1, "./standard.gpe", "0,0,1,\"\",1"},
+        // Switched off by the menu: the state carries the switches.
+        {"optimal driver switched off", {{"frogfery", "./frog.gpe"}}, 1, 1, "./standard.gpe", "0,0,1,\"\",1,1,0,0"},
     };
     for (const auto& c : cases) {
         InitVideo();
@@ -95,6 +100,7 @@ TEST_F(LaunchTest, EmulatorGetsItsSevenEntriesFromTheChosenExecutable)
         AddDriverLocation(DriverLocation{"other", "./other.gpe"});
         AddDriverLocation(DriverLocation{"standard", "./standard.gpe"});
         ConfigSettings.CurrentDriverLocation = 1;
+        ConfigSettings.ConfiguredDriverLocation = 1;
         for (const auto& o : c.optimized) {
             OptimizedDriver driver = {};
             snprintf(driver.game, sizeof driver.game, "%s", o.first);
@@ -107,8 +113,8 @@ TEST_F(LaunchTest, EmulatorGetsItsSevenEntriesFromTheChosenExecutable)
         std::string out = Console([] { LaunchGame(); });
         ASSERT_EQ(Execs.size(), 1u) << c.what;
         EXPECT_EQ(Execs[0].path, c.path) << c.what;
-        EXPECT_EQ(Execs[0].argv, (std::vector<std::string>{c.path, "-menu", "/card/gamesifter", "-state",
-                                                           "0,0,1,\"\",1", "frogfery"}))
+        EXPECT_EQ(Execs[0].argv,
+                  (std::vector<std::string>{c.path, "-menu", "/card/gamesifter", "-state", c.state, "frogfery"}))
             << c.what;
         EXPECT_FALSE(Execs[0].videoWasOpen) << c.what;
         // The exec failed: its box, on a screen opened again.
@@ -140,6 +146,7 @@ TEST_F(LaunchTest, RunOnExitRunsItsWordsOrTheConsoleMenuAndEndsWithStatusZero)
         if (i <= 10)
             ten.push_back("w" + std::to_string(i));
     }
+    const std::string here = std::filesystem::current_path().string();
     const struct {
         const char* what;
         std::string command;
@@ -153,13 +160,22 @@ TEST_F(LaunchTest, RunOnExitRunsItsWordsOrTheConsoleMenuAndEndsWithStatusZero)
         {"an empty text goes to the console menu", "", {{menu, menuArgs, false}}, {}},
         {"a program that cannot run, then the menu",
          "/opt/menu \"two words\" --fast",
-         {{"/opt/menu", {"two words", "--fast"}, false}, {menu, menuArgs, false}},
+         {{"/opt/menu", {"/opt/menu", "two words", "--fast"}, false}, {menu, menuArgs, false}},
          {"OnExit run.../opt/menu \"two words\" --fast", "", "Program = /opt/menu", "", "Param 0 = two words", "",
           "Param 1 = --fast", "", "Changing current directory to /opt",
           "RunOnExit Failed (/opt/menu \"two words\" --fast)", ""}},
-        {"a program alone has an empty vector", "/opt/menu", {{"/opt/menu", {}, false}, {menu, menuArgs, false}},
+        {"a program alone gets its path", "/opt/menu", {{"/opt/menu", {"/opt/menu"}, false}, {menu, menuArgs, false}},
          {"OnExit run.../opt/menu", "", "Program = /opt/menu", "", "Changing current directory to /opt",
           "RunOnExit Failed (/opt/menu)", ""}},
+        // A relative program is found from the card's folder, before the
+        // change into its own.
+        {"a program in a folder of the card", "tools/poweroff now",
+         {{here + "/tools/poweroff", {here + "/tools/poweroff", "now"}, false}, {menu, menuArgs, false}},
+         {"OnExit run...tools/poweroff now", "", "Program = tools/poweroff", "", "Param 0 = now", "",
+          "Changing current directory to tools", "RunOnExit Failed (tools/poweroff now)", ""}},
+        {"a program beside the selector", "poweroff",
+         {{here + "/poweroff", {here + "/poweroff"}, false}, {menu, menuArgs, false}},
+         {"OnExit run...poweroff", "", "Program = poweroff", "", "RunOnExit Failed (poweroff)", ""}},
     };
     for (const auto& c : cases) {
         InitVideo();
@@ -183,6 +199,7 @@ TEST_F(LaunchTest, RunOnExitRunsItsWordsOrTheConsoleMenuAndEndsWithStatusZero)
     Console([] { RunOnExit(); });
     ASSERT_EQ(Execs.size(), 2u);
     EXPECT_EQ(Execs[0].path, "/bin/prog");
+    ten.insert(ten.begin(), "/bin/prog");
     EXPECT_EQ(Execs[0].argv, ten);
 }
 
@@ -229,7 +246,7 @@ protected:
         BundledCardTest::SetUp();
         WriteFile(card + "/cfg/gamesifter.cfg",
                   "RUN-ON-EXIT \"EXIT\"\nRepeat-Delay 10000\nUpdate-Image-Freq 100000\n"
-                  "Driver-Locations {\n standard \"./romrunner.gpe\"\n}\n"
+                  "Driver-Locations {\n standard \"./romrunner.gpe\"\n other \"./romrunner-other.gpe\"\n}\n"
                   "Game-Optimized-Drivers {\n eelbrawl \"./romrunner-fast.gpe\"\n}\n"
                   "Filter-Group \"First\" { \"All\" ALL REGEXP \".*\" }\n"
                   "Filter-Group \"Second\" {\n \"Mazes\" GENRE EQUALS MAZE\n \"Not mazes\" ALL REGEXP \".*\" EXCLUDE \"MAZE\"\n}\n");
@@ -238,7 +255,7 @@ protected:
         std::filesystem::create_directories(card + "/skins");
         SDL_SaveBMP(skin, (card + "/skins/gp2xmenu.bmp").c_str());
         SDL_FreeSurface(skin);
-        for (const char* emulator : {"romrunner.gpe", "romrunner-fast.gpe"}) {
+        for (const char* emulator : {"romrunner.gpe", "romrunner-fast.gpe", "romrunner-other.gpe"}) {
             std::string path = card + "/" + emulator;
             WriteFile(path,
                       "#!/bin/sh\n"
@@ -270,6 +287,97 @@ TEST_F(RoundTrip, EmulatorBringsTheUserBackToTheSameGroupFilterAndRow)
     EXPECT_EQ(launch2, launch1);
     std::vector<std::string> lines = Lines(run.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Using State 1,1,3,\"\",3"), lines.end()) << run.out;
+}
+
+// Presses of `buttons` one after another, 200 ms apart from 200 ms on.
+std::string Presses(const std::vector<int>& buttons)
+{
+    std::string script;
+    Uint32 at = 200;
+    for (int button : buttons) {
+        script += (script.empty() ? "" : ",") + std::to_string(at) + ":" + std::to_string(button) + ":1," +
+                  std::to_string(at + 50) + ":" + std::to_string(button) + ":0";
+        at += 200;
+    }
+    return script;
+}
+
+TEST_F(RoundTrip, SelectorStartedByARelativePathComesBack)
+{
+    // From the card's parent, as "sel/gamesifter": the emulator runs in the
+    // card's folder, where only the absolute path still names the selector.
+    RunResult run = RunBinary("sel/gamesifter", {}, {{"GAMESIFTER_TEST_BUTTONS", Presses({13})},
+                                                     {"SECOND_RUN", Presses({13})}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> launch1 = Lines(ReadFile(card + "/launch1"));
+    ASSERT_EQ(launch1.size(), 6u) << run.out << run.err;
+    EXPECT_EQ(launch1[2], std::filesystem::current_path().string() + "/sel/gamesifter");
+    EXPECT_EQ(Lines(ReadFile(card + "/launch2")), launch1) << run.out << run.err;
+}
+
+TEST_F(RoundTrip, MenuSwitchesSurviveTheGame)
+{
+    // START, left to Adv, down to the command, B, START; then B on the list.
+    // The second run presses B at once: the same game from the same program.
+    const int Start = 8, Left = 2, Down = 4, B = 13;
+    const struct {
+        const char* what;
+        std::vector<int> buttons;
+        const char* state;
+        const char* emulator;
+        const char* game;
+    } cases[] = {
+        {"nothing switched: the plain state", {B}, "0,0,0,\"\",0", "./romrunner.gpe", "astromin"},
+        {"Driver: the next location", {Start, Left, Down, B, Start, B}, "0,0,0,\"\",0,1,1,0",
+         "./romrunner-other.gpe", "astromin"},
+        {"Optimal Driver disabled", {Down, Down, Down, Down, Down, Down, Start, Left, Down, Down, B, Start, B},
+         "0,0,6,\"\",6,0,0,0", "./romrunner.gpe", "eelbrawl"},
+        // Row 2 is astrominb, listed missing; with the switch on, brickbar.
+        {"Filter Missing Games on", {Down, Down, Start, Left, Down, Down, Down, B, Start, B}, "0,0,2,\"\",2,0,1,1",
+         "./romrunner.gpe", "brickbar"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(card + "/launches");
+        RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Presses(c.buttons)},
+                                                {"SECOND_RUN", Presses({B})}});
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out << run.err;
+        std::vector<std::string> launch1 = Lines(ReadFile(card + "/launch1"));
+        std::vector<std::string> launch2 = Lines(ReadFile(card + "/launch2"));
+        ASSERT_EQ(launch1.size(), 6u) << c.what << "\n" << run.out << run.err;
+        EXPECT_EQ(launch1[0], c.emulator) << c.what;
+        EXPECT_EQ(launch1[4], c.state) << c.what;
+        EXPECT_EQ(launch1[5], c.game) << c.what;
+        EXPECT_EQ(launch2, launch1) << c.what << "\n" << run.out;
+    }
+}
+
+// The RUN-ON-EXIT example of docs/card.md on the bundled card: a program in
+// a folder of the card, found from the card's folder and run in its own,
+// with its path and its words as the arguments it receives.
+TEST_F(RoundTrip, RunOnExitExampleOfTheCardPageRunsAsShown)
+{
+    const std::string page = ReadFile(GAMESIFTER_SOURCE_DIR "/docs/card.md");
+    const std::regex marked("<!-- run-on-exit: ([^ ]+) -->\n```\n([^`]*)```\n");
+    std::map<std::string, std::string> blocks;
+    for (std::sregex_iterator m(page.begin(), page.end(), marked), end; m != end; ++m)
+        blocks[(*m)[1]] = (*m)[2];
+    ASSERT_EQ(blocks.size(), 3u);
+    std::string config = ReadFile(card + "/cfg/gamesifter.cfg");
+    const std::string plain = "RUN-ON-EXIT \"EXIT\"\n";
+    ASSERT_EQ(config.find(plain), 0u);
+    WriteFile(card + "/cfg/gamesifter.cfg", blocks["cfg/gamesifter.cfg"] + config.substr(plain.size()));
+    WriteFile(card + "/tools/goodbye", blocks["tools/goodbye"]);
+    chmod((card + "/tools/goodbye").c_str(), 0755);
+
+    RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", "500:10:1,600:11:1,700:10:0,700:11:0"}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::string shown = std::regex_replace(blocks["output"], std::regex("/mnt/sd/sel"),
+                                           std::filesystem::canonical(card).string());
+    std::vector<std::string> expected = Lines(shown);
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), expected.size()) << run.out;
+    EXPECT_EQ(std::vector<std::string>(lines.end() - expected.size(), lines.end()), expected) << run.out << run.err;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Changing current directory to tools"), lines.end()) << run.out;
 }
 
 TEST_F(RoundTrip, KeysPressedOnTheListDoNotDismissALaterBox)

@@ -81,6 +81,7 @@ protected:
     void FreshStart()
     {
         KeepReachable(ConfigSettings.Groups);
+        KeepReachable(ConfigSettings.DriverLocations);
         KeepReachable(QuickFilter);
         memset(&ConfigSettings, 0, sizeof ConfigSettings);
         QuickFilter = NULL;
@@ -225,6 +226,51 @@ TEST_F(SelectionTest, StateTextIsMadeFromTheSelection)
         Start({"-state", state});
         char made[64];
         EXPECT_STREQ(MakeSelectionState(made, sizeof made), state);
+    }
+}
+
+// The file picks the second driver location; a state may carry the Adv
+// menu's switches after its five fields, all three or none.
+TEST_F(SelectionTest, StateCarriesTheMenuSwitchesOnlyWhenTheyDiffer)
+{
+    const std::string config = std::string(ThreeGroups) +
+                               "Driver-Locations {\n standard \"./a.gpe\"\n fast \"./b.gpe\"\n}\n"
+                               "Default-Driver-Location fast\n";
+    const struct {
+        const char* state;
+        int driver, optimalDisabled, filterMissing;
+        const char* made;
+    } cases[] = {
+        {"2,0,1,\"\",1", 1, 0, 0, "2,0,1,\"\",1"},
+        {"2,0,1,\"\",1,0,0,1", 0, 1, 1, "2,0,1,\"\",1,0,0,1"},
+        {"2,0,1,\"\",1,1,0,0", 1, 1, 0, "2,0,1,\"\",1,1,0,0"},
+        {"2,0,1,\"PAC\",3,0,1,0", 0, 0, 0, "2,0,3,\"PAC\",3,0,1,0"},
+        // As the file has them: nothing to carry on.
+        {"2,0,1,\"\",1,1,1,0", 1, 0, 0, "2,0,1,\"\",1"},
+        // Fields that do not parse leave every switch as the file set it.
+        {"2,0,1,\"\",1,2,0,1", 1, 0, 0, "2,0,1,\"\",1"},
+        {"2,0,1,\"\",1,0,2,1", 1, 0, 0, "2,0,1,\"\",1"},
+        {"2,0,1,\"\",1,-1,0,1", 1, 0, 0, "2,0,1,\"\",1"},
+        {"2,0,1,\"\",1,0,0", 1, 0, 0, "2,0,1,\"\",1"},
+        {"2,0,1,\"\",1,0,0,1,1", 1, 0, 0, "2,0,1,\"\",1"},
+        {"2,0,1,\"\",1,0,0,1 ", 1, 0, 0, "2,0,1,\"\",1"},
+        {"2,0,1,\"\",1,0,0,x", 1, 0, 0, "2,0,1,\"\",1"},
+        {"2,0,1,\"\",1,0,,0,1", 1, 0, 0, "2,0,1,\"\",1"},
+        {"2,0,1,\"\",1,0000000000,0,1", 1, 0, 0, "2,0,1,\"\",1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        FreshStart();
+        Load(config);
+        Start({"-state", c.state});
+        EXPECT_EQ(ConfigSettings.CurrentDriverLocation, c.driver);
+        EXPECT_EQ(ConfigSettings.OptimalDriverDisabled, c.optimalDisabled);
+        EXPECT_EQ(ConfigSettings.FilterMissingGames, c.filterMissing);
+        // The five fields restore the selection as they always did.
+        EXPECT_EQ(ConfigSettings.CurrentGroup, 2);
+        EXPECT_EQ(Group(2).filters[0].cursor, 1);
+        char made[64];
+        EXPECT_STREQ(MakeSelectionState(made, sizeof made), c.made);
     }
 }
 

@@ -1,11 +1,14 @@
 // Whole runs of the program binary: its first console lines and its exits.
 #include "support/harness.h"
 
+#include "app/absolutepath.h"
 #include "app/startup.h"
 #include "platform/test_platform.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 
 namespace {
@@ -97,6 +100,73 @@ TEST_F(WholeRun, WithoutAnyButtonTheMessageWaits)
     std::filesystem::remove(card + "/cfg/gamesifter-drivers.cfg");
     RunResult run = RunBinary(program, {});
     EXPECT_EQ(run.status, TestScriptEndedStatus);
+}
+
+// SIGTERM or SIGINT ends the run wherever it waits for the buttons: status
+// 0, every console line out, the last one naming the signal.
+TEST_F(WholeRun, StopSignalsEndTheRunWithStatusZero)
+{
+    const struct {
+        const char* what;
+        int signal;
+        bool boxUp;
+        const char* waitFor;
+        const char* last;
+    } cases[] = {
+        {"SIGTERM on the list", SIGTERM, false, "Starting Game Selector", "Exiting on SIGTERM"},
+        {"SIGINT on the list", SIGINT, false, "Starting Game Selector", "Exiting on SIGINT"},
+        {"SIGTERM while a message box waits", SIGTERM, true, "Pause: Pos [12/", "Exiting on SIGTERM"},
+    };
+    const std::string config = ReadFile(card + "/cfg/gamesifter.cfg");
+    for (const auto& c : cases) {
+        WriteFile(card + "/cfg/gamesifter.cfg", (c.boxUp ? "Repeat-Dealy 400\n" : "") + config);
+        // A change due after hours of the run's clock: the script is never
+        // done, so only the signal ends the run.
+        RunningBinary running = StartBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", "4000000000:14:0"}});
+        ASSERT_GT(running.pid, 0);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (OutputSoFar(running).find(c.waitFor) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            usleep(10000);
+        kill(running.pid, c.signal);
+        RunResult run = FinishBinary(running, 60);
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out << run.err;
+        std::vector<std::string> lines = Lines(run.out);
+        int waited = -1;
+        for (int i = 0; i < (int)lines.size(); i++)
+            if (lines[i].find(c.waitFor) == 0)
+                waited = i;
+        EXPECT_GE(waited, 0) << c.what << "\n" << run.out;
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_EQ(lines.back(), c.last) << c.what << "\n" << run.out;
+    }
+}
+
+TEST_F(StartupRun, PathsAreMadeAbsoluteAgainstTheCurrentDirectory)
+{
+    const std::string longName(1100, 'n');
+    const std::string here = std::filesystem::canonical(dir).string();
+    const struct {
+        const char* from;
+        std::string path;
+        int made;
+        std::string absolute;
+    } cases[] = {
+        {"", "/mnt/sd/sel/gamesifter", 1, "/mnt/sd/sel/gamesifter"},
+        {"", "sel/gamesifter", 1, here + "/sel/gamesifter"},
+        {"", "gamesifter", 1, here + "/gamesifter"},
+        {"", "././tools/poweroff", 1, here + "/tools/poweroff"},
+        {"/", "tmp/gamesifter", 1, "/tmp/gamesifter"},
+        // Too long for the buffer: left as it came, cut to fit.
+        {"", longName, 0, longName.substr(0, 1023)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(chdir(*c.from ? c.from : dir.c_str()), 0);
+        char absolute[1024];
+        EXPECT_EQ(MakeAbsolutePath(c.path.c_str(), absolute, sizeof absolute), c.made) << c.path;
+        EXPECT_EQ(absolute, c.absolute) << c.path;
+    }
+    ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 
 class ProgramDirectory : public CardTest {

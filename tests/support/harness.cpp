@@ -5,11 +5,13 @@
 #include "platform/test_platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,10 +120,20 @@ void PressLater(Uint32 after, int button, Uint32 hold)
 RunResult RunBinary(const std::string& path, const std::vector<std::string>& args,
                     const std::map<std::string, std::string>& env)
 {
+    RunningBinary running = StartBinary(path, args, env);
+    return FinishBinary(running);
+}
+
+RunningBinary StartBinary(const std::string& path, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env)
+{
+    RunningBinary running;
     char outName[] = "/tmp/gamesifter-out-XXXXXX";
     char errName[] = "/tmp/gamesifter-err-XXXXXX";
     int outFd = mkstemp(outName);
     int errFd = mkstemp(errName);
+    running.outName = outName;
+    running.errName = errName;
 
     // A cross build's tests run under an emulator, and so must the programs
     // they start; scripts run as they are.
@@ -162,19 +174,41 @@ RunResult RunBinary(const std::string& path, const std::vector<std::string>& arg
     posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     pid_t pid;
-    RunResult result;
-    if (posix_spawn(&pid, spawned.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (posix_spawn(&pid, spawned.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+        running.pid = pid;
     posix_spawn_file_actions_destroy(&actions);
     close(outFd);
     close(errFd);
-    result.out = ReadFile(outName);
-    result.err = ReadFile(errName);
-    unlink(outName);
-    unlink(errName);
+    return running;
+}
+
+std::string OutputSoFar(const RunningBinary& running) { return ReadFile(running.outName); }
+
+RunResult FinishBinary(RunningBinary& running, int killAfterSeconds)
+{
+    RunResult result;
+    if (running.pid > 0) {
+        int status = 0;
+        if (killAfterSeconds < 0) {
+            waitpid(running.pid, &status, 0);
+        } else {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(killAfterSeconds);
+            while (waitpid(running.pid, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    kill(running.pid, SIGKILL);
+                    waitpid(running.pid, &status, 0);
+                    break;
+                }
+                usleep(10000);
+            }
+        }
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        running.pid = -1;
+    }
+    result.out = ReadFile(running.outName);
+    result.err = ReadFile(running.errName);
+    unlink(running.outName.c_str());
+    unlink(running.errName.c_str());
     return result;
 }
 

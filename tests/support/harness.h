@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -62,6 +63,20 @@ struct RunResult {
 // Runs a program with arguments and extra environment entries, stdin closed.
 RunResult RunBinary(const std::string& path, const std::vector<std::string>& args,
                     const std::map<std::string, std::string>& env = {});
+
+// The same, started and left running: its console can be read while it runs.
+struct RunningBinary {
+    pid_t pid = -1;
+    std::string outName;
+    std::string errName;
+};
+RunningBinary StartBinary(const std::string& path, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env = {});
+// Its standard output so far.
+std::string OutputSoFar(const RunningBinary& running);
+// Waits for it to end; after `killAfterSeconds` (when not negative) it is
+// killed, and the status tells so (128 + SIGKILL).
+RunResult FinishBinary(RunningBinary& running, int killAfterSeconds = -1);
 
 // Copies the program binary to `path` (folders made as needed).
 void InstallProgram(const std::string& path);

@@ -1,0 +1,39 @@
+#include "platform/stopsignals.h"
+
+#include "platform/platform.h"
+
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+volatile sig_atomic_t StopSignal = 0;
+
+// Noting the signal is all a handler may safely do: it can arrive in the
+// middle of stdio or SDL. The program ends from its own loop instead.
+void NoteStopSignal(int signal) { StopSignal = signal; }
+
+}
+
+void CatchStopSignals()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    // A console write that the signal interrupts goes on rather than fail.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, NULL);
+    sigaction(SIGINT, &action, NULL);
+}
+
+void EndIfStopSignalled()
+{
+    if (StopSignal == 0)
+        return;
+    printf("Exiting on %s\n", StopSignal == SIGINT ? "SIGINT" : "SIGTERM");
+    // Gives the console its screen and keyboard back.
+    SDL_Quit();
+    PlatformExit(0);
+}
