@@ -1,0 +1,26 @@
+// The desktop's keyboard: which key is which console button, and what the
+// help and the README say about it.
+#ifndef GAMESIFTER_DESKTOP_KEYS_H
+#define GAMESIFTER_DESKTOP_KEYS_H
+
+#include <SDL.h>
+
+const int DesktopButtonCount = 19;
+
+// The key of each button, by button number, as the screens name them.
+extern const SDLKey KeyOfButton[DesktopButtonCount];
+
+// The keys as --help lists them: which keys, and what they do.
+struct KeyHelpLine {
+    const char* keys;
+    const char* does;
+};
+extern const KeyHelpLine KeyHelp[];
+extern const int KeyHelpCount;
+
+// An X server repeats a held key as a release and a press; a reading
+// between the two would see the key up and the bounce window would then
+// drop the press. Asks the server to send only the presses.
+void KeepKeysDownWhileHeld();
+
+#endif
