@@ -2,9 +2,17 @@
 
 #include <SDL_syswm.h>
 #include <stdio.h>
+#include <sys/select.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/XKBlib.h>
 #endif
+
+namespace {
+
+// The X server's connection, or -1.
+int ServerConnection = -1;
+
+}
 
 // The face buttons as the screens name them: 13 A, 12 B, 15 X, 14 Y.
 const SDLKey KeyOfButton[DesktopButtonCount] = {
@@ -29,6 +37,7 @@ const int KeyHelpCount = sizeof KeyHelp / sizeof KeyHelp[0];
 
 void KeepKeysDownWhileHeld()
 {
+    ServerConnection = -1;
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -37,8 +46,26 @@ void KeepKeysDownWhileHeld()
     Bool supported = False;
     info.info.x11.lock_func();
     XkbSetDetectableAutoRepeat(info.info.x11.display, True, &supported);
+    ServerConnection = ConnectionNumber(info.info.x11.display);
     info.info.x11.unlock_func();
     if (!supported)
         fprintf(stderr, "gamesifter: the X server cannot hold back repeated key releases; a held key may stop repeating\n");
 #endif
+}
+
+void WaitForInput(Uint32 milliseconds)
+{
+    // SDL has read everything that had come in when it last pumped, so
+    // what makes the connection readable is new.
+    if (ServerConnection < 0 || !SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_Delay(milliseconds);
+        return;
+    }
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(ServerConnection, &readable);
+    struct timeval wait;
+    wait.tv_sec = 0;
+    wait.tv_usec = (long)milliseconds * 1000;
+    select(ServerConnection + 1, &readable, NULL, NULL, &wait);
 }

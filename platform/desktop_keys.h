@@ -21,6 +21,11 @@ extern const int KeyHelpCount;
 // An X server repeats a held key as a release and a press; a reading
 // between the two would see the key up and the bounce window would then
 // drop the press. Asks the server to send only the presses.
+// Also notes the X server's connection for WaitForInput.
 void KeepKeysDownWhileHeld();
+
+// Returns when the X server sends something (a key, an expose) or after
+// `milliseconds`, whichever comes first; without an X server it sleeps.
+void WaitForInput(Uint32 milliseconds);
 
 #endif

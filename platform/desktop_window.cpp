@@ -23,6 +23,11 @@ int DesktopHeight = 0;
 int ShownScale = 1;
 int ShownLeft = 0;
 int ShownTop = 0;
+// A copy of the console screen as last shown, and whether the window
+// still shows it (not after a new mode).
+Uint8* LastShown = NULL;
+size_t LastShownSize = 0;
+int WindowShowsLast = 0;
 
 // The largest whole factor at which width x height fits the room, 1 at least.
 int FittingScale(int width, int height, int roomWidth, int roomHeight)
@@ -71,6 +76,24 @@ SDL_Surface* SetMode(int width, int height, int bitsPerPixel, int fullScreen)
     return SDL_SetVideoMode(width * scale, height * scale, bitsPerPixel, SDL_SWSURFACE);
 }
 
+// The list redraws the same picture while it waits; sending it to the X
+// server again, scaled, would be most of the waiting program's work.
+int SameAsShown()
+{
+    size_t size = (size_t)Console->pitch * Console->h;
+    if (WindowShowsLast && LastShown != NULL && size == LastShownSize && memcmp(LastShown, Console->pixels, size) == 0)
+        return 1;
+    if (size != LastShownSize) {
+        free(LastShown);
+        LastShown = (Uint8*)malloc(size);
+        LastShownSize = LastShown != NULL ? size : 0;
+    }
+    if (LastShown != NULL)
+        memcpy(LastShown, Console->pixels, size);
+    WindowShowsLast = LastShown != NULL;
+    return 0;
+}
+
 // Every console pixel becomes a square of ShownScale x ShownScale.
 void ScaleIntoWindow()
 {
@@ -108,6 +131,7 @@ SDL_Surface* OpenDesktopScreen(int width, int height, int bitsPerPixel)
         DesktopHeight = info->current_h;
     }
     Window = SetMode(width, height, bitsPerPixel, DesktopView.fullScreen);
+    WindowShowsLast = 0;
     if (Window == NULL)
         return NULL;
     NameWindow();
@@ -129,6 +153,8 @@ int ShowDesktopScreen(SDL_Surface* screen)
 {
     if (screen != Console || Window == NULL || SDL_GetVideoSurface() != Window)
         return SDL_Flip(screen);
+    if (SameAsShown())
+        return 0;
     ScaleIntoWindow();
     return SDL_Flip(Window);
 }
@@ -138,6 +164,7 @@ void ToggleFullScreen()
     if (Console == NULL || Window == NULL || SDL_GetVideoSurface() != Window)
         return;
     DesktopView.fullScreen = !DesktopView.fullScreen;
+    WindowShowsLast = 0;
     Window = SetMode(Console->w, Console->h, Console->format->BitsPerPixel, DesktopView.fullScreen);
     if (Window == NULL && DesktopView.fullScreen) {
         DesktopView.fullScreen = 0;

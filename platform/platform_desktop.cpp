@@ -12,6 +12,8 @@
 
 namespace {
 
+const Uint32 IdleWait = 5;
+
 Uint8 KeyButtons[DesktopButtonCount];
 int AnythingHeld = 0;
 // The joystick the program reads its buttons from, once it has read one.
@@ -64,11 +66,12 @@ void PlatformStart(int& argc, char** argv) { ReadDesktopOptions(argc, argv); }
 
 void PlatformUpdateButtons()
 {
-    // Waiting with nothing held, a millisecond's rest per reading keeps the
-    // processor free; a press is seen that much later at most. A held button
-    // is read without rest, so that its repeats keep their pace.
+    // Waiting with nothing held, the reading waits for the X server's next
+    // event, a key at once, or at most a few milliseconds (a joystick's
+    // press is seen that much later). A held button is read without rest,
+    // so that its repeats keep their pace.
     if (!AnythingHeld)
-        SDL_Delay(1);
+        WaitForInput(IdleWait);
     SDL_JoystickUpdate();
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
@@ -111,6 +114,10 @@ SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
 {
     // Set as the window opens: the moment to hook its close button.
     SDL_SetEventFilter(CatchWindowClose);
+    // SDL's timer thread wakes every millisecond although the program sets
+    // no timer; the clock and the delays work without it.
+    if (SDL_WasInit(SDL_INIT_TIMER))
+        SDL_QuitSubSystem(SDL_INIT_TIMER);
     return OpenDesktopScreen(width, height, bitsPerPixel);
 }
 

@@ -1,0 +1,148 @@
+// The desktop window on a real X server: the console's screen scaled by a
+// whole factor pixel for pixel, full screen and back, and the default size.
+#include "xdesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+// Waits for the window to take a size; the X server applies a new mode a
+// little after the key that asked for it.
+WindowSize WaitForSize(const XServer& x, const std::string& window, int width, int height)
+{
+    WindowSize size;
+    for (double end = Now() + 10; Now() < end; Pause(50)) {
+        size = SizeOfWindow(x, window);
+        if (size.width == width && size.height == height)
+            break;
+    }
+    return size;
+}
+
+// Presses F12 and reads the BMP the program saves of its 320x240 screen.
+Picture SavedScreen(const XServer& x, DesktopProgram& program, const std::string& folder, int n)
+{
+    x.Run("xdotool key F12");
+    std::string path = folder + "/gamesifter-screen-" + std::to_string(n) + ".bmp";
+    program.WaitForOutput("Saved the screen as " + path, 10);
+    return ReadPicture(path);
+}
+
+TEST(DesktopWindow, ShowsTheConsoleScreenScaledPixelForPixelInAWindowAndFullScreen)
+{
+    TempFolder temp;
+    XServer x(1280, 1024);
+    ASSERT_TRUE(x.Running());
+    CopyBundledCard(temp.path + "/card");
+    DesktopProgram program(x, temp.path + "/card", temp.path, { "--scale", "3" });
+    std::string window = program.WaitForWindow();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    EXPECT_EQ(x.Run("xdotool getwindowname " + window), "gamesifter - " + temp.path + "/card\n");
+    x.Run("xdotool windowfocus --sync " + window);
+    // The list at rest, with the first game's preview drawn.
+    ASSERT_TRUE(program.WaitForOutput("Loading image ./images/astromin.png"));
+    Pause(400);
+
+    WindowSize size = SizeOfWindow(x, window);
+    EXPECT_EQ(size.width, 960);
+    EXPECT_EQ(size.height, 720);
+    Picture console = SavedScreen(x, program, temp.path, 1);
+    ASSERT_EQ(console.width, 320);
+    ASSERT_EQ(console.height, 240);
+    Picture shot = Screenshot(x, window, temp.path + "/window.png");
+    ASSERT_EQ(shot.width, 960);
+    ASSERT_EQ(shot.height, 720);
+    EXPECT_EQ(ScaledMismatches(console, 3, shot, 0, 0), 0);
+
+    // Full screen: 1024 / 240 gives 4, centred on black with 32 rows
+    // above and below.
+    x.Run("xdotool key F11");
+    size = WaitForSize(x, window, 1280, 1024);
+    EXPECT_EQ(size.width, 1280);
+    EXPECT_EQ(size.height, 1024);
+    Pause(300);
+    Picture whole = Screenshot(x, "root", temp.path + "/full.png");
+    ASSERT_EQ(whole.width, 1280);
+    ASSERT_EQ(whole.height, 1024);
+    EXPECT_EQ(ScaledMismatches(console, 4, whole, 0, 32), 0);
+    int bright = 0;
+    for (int py = 0; py < 1024; py++)
+        if (py < 32 || py >= 992)
+            for (int px = 0; px < 1280; px++)
+                bright += whole.At(px, py) != 0;
+    EXPECT_EQ(bright, 0) << "the bands above and below the picture are not black";
+
+    // Alt+Enter does the same, and the picture comes back in the window.
+    x.Run("xdotool key alt+Return");
+    size = WaitForSize(x, window, 960, 720);
+    EXPECT_EQ(size.width, 960);
+    EXPECT_EQ(size.height, 720);
+    Pause(300);
+    shot = Screenshot(x, window, temp.path + "/again.png");
+    EXPECT_EQ(ScaledMismatches(console, 3, shot, 0, 0), 0);
+    // Enter with Alt was taken by the switch, not as START: no menu opened.
+    EXPECT_EQ(ScaledMismatches(console, 1, SavedScreen(x, program, temp.path, 2), 0, 0), 0);
+}
+
+struct SizeCase {
+    int serverWidth, serverHeight;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    int width, height;
+};
+
+TEST(DesktopWindow, OpensAtTheLargestWholeFactorThatFitsTheDesktopUnlessTold)
+{
+    const SizeCase cases[] = {
+        // 1080 rows less room for a frame and a panel hold 4 x 240.
+        { 1920, 1080, {}, {}, 1280, 960 },
+        { 800, 600, {}, {}, 640, 480 },
+        // Twice would not leave room for the frame.
+        { 640, 480, {}, {}, 320, 240 },
+        { 1920, 1080, {}, { { "GAMESIFTER_SCALE", "1" } }, 320, 240 },
+        { 1920, 1080, { "--scale", "2" }, { { "GAMESIFTER_SCALE", "5" } }, 640, 480 },
+        // A scale that is no whole number of 1 to 8 leaves the default.
+        { 800, 600, {}, { { "GAMESIFTER_SCALE", "9" } }, 640, 480 },
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.serverWidth) + "x" + std::to_string(c.serverHeight) +
+                     (c.args.empty() ? "" : " " + c.args[0] + " " + c.args[1]) +
+                     (c.env.empty() ? "" : " " + c.env.begin()->first + "=" + c.env.begin()->second));
+        TempFolder temp;
+        XServer x(c.serverWidth, c.serverHeight);
+        ASSERT_TRUE(x.Running());
+        CopyBundledCard(temp.path + "/card");
+        DesktopProgram program(x, temp.path + "/card", temp.path, c.args, c.env);
+        std::string window = program.WaitForWindow();
+        ASSERT_FALSE(window.empty()) << program.Output();
+        WindowSize size = SizeOfWindow(x, window);
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+    }
+}
+
+TEST(DesktopWindow, StartsFullScreenWhenAsked)
+{
+    TempFolder temp;
+    XServer x(800, 600);
+    ASSERT_TRUE(x.Running());
+    CopyBundledCard(temp.path + "/card");
+    DesktopProgram program(x, temp.path + "/card", temp.path, { "--fullscreen" });
+    std::string window = program.WaitForWindow();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    WindowSize size = WaitForSize(x, window, 800, 600);
+    EXPECT_EQ(size.width, 800);
+    EXPECT_EQ(size.height, 600);
+    x.Run("xdotool windowfocus --sync " + window);
+    x.Run("xdotool key F11");
+    size = WaitForSize(x, window, 640, 480);
+    EXPECT_EQ(size.width, 640);
+    EXPECT_EQ(size.height, 480);
+}
+
+}
