@@ -27,11 +27,18 @@ Uint8 EnterWasDown = 0;
 int EnterTakenByAlt = 0;
 
 // Closing the window ends the program at once, wherever it is waiting.
-int CatchWindowClose(const SDL_Event* event)
+// The window's own keys are no press for a message box: their events are
+// dropped (SDL has noted them in its key state already).
+int FilterWindowEvents(const SDL_Event* event)
 {
     if (event->type == SDL_QUIT)
         exit(0);
-    return 1;
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
+        return 1;
+    SDLKey key = event->key.keysym.sym;
+    if (key == SDLK_F11 || key == SDLK_F12)
+        return 0;
+    return !(key == SDLK_RETURN && (event->key.keysym.mod & KMOD_ALT));
 }
 
 // The release of the key that switched the screen can be lost in the
@@ -112,8 +119,8 @@ void PlatformDelay(Uint32 milliseconds) { SDL_Delay(milliseconds); }
 
 SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
 {
-    // Set as the window opens: the moment to hook its close button.
-    SDL_SetEventFilter(CatchWindowClose);
+    // Set as the window opens: the moment to hook its close button and keys.
+    SDL_SetEventFilter(FilterWindowEvents);
     // SDL's timer thread wakes every millisecond although the program sets
     // no timer; the clock and the delays work without it.
     if (SDL_WasInit(SDL_INIT_TIMER))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -143,6 +144,41 @@ TEST(DesktopWindow, StartsFullScreenWhenAsked)
     size = WaitForSize(x, window, 640, 480);
     EXPECT_EQ(size.width, 640);
     EXPECT_EQ(size.height, 480);
+}
+
+}
+
+namespace {
+
+// A launch that fails has closed SDL; the message box opens the window
+// again, at the same size, and shows through the same scaling.
+TEST(DesktopWindow, TheBoxAfterAFailedLaunchShowsScaledInTheWindowOpenedAgain)
+{
+    TempFolder temp;
+    XServer x(1280, 1024);
+    ASSERT_TRUE(x.Running());
+    std::string card = temp.path + "/card";
+    CopyBundledCard(card);
+    std::filesystem::remove(card + "/romrunner.gpe");
+    DesktopProgram program(x, card, temp.path, { "--scale", "2" });
+    std::string window = program.WaitForWindow();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    x.Run("xdotool windowfocus --sync " + window);
+    ASSERT_TRUE(program.WaitForOutput("Loading image"));
+    x.Run("xdotool key a");
+    ASSERT_TRUE(program.WaitForOutput("Pause: Unable to launch ./romrunner.gpe"));
+    window = x.Run("timeout 30 xdotool search --sync --name '^gamesifter - '");
+    window = window.substr(0, window.find('\n'));
+    x.Run("xdotool windowfocus --sync " + window);
+    Pause(300);
+    WindowSize size = SizeOfWindow(x, window);
+    EXPECT_EQ(size.width, 640);
+    EXPECT_EQ(size.height, 480);
+    Picture console = SavedScreen(x, program, temp.path, 1);
+    ASSERT_EQ(console.width, 320);
+    EXPECT_EQ(ScaledMismatches(console, 2, Screenshot(x, window, temp.path + "/box.png"), 0, 0), 0);
+    // White text on black: the box, not the list; F12 did not close it.
+    EXPECT_EQ(console.At(0, 0), 0u);
 }
 
 }
