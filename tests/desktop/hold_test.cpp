@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -48,8 +50,25 @@ std::string MakeLongCard(const std::string& card)
     return ReadText(card + "/cfg/gamesifter.cfg");
 }
 
-int HeldRows(double seconds)
+// Time the process has spent ready to run but kept off the processor, in
+// ms (/proc/PID/schedstat, its second figure, in ns).
+double WaitingMs(pid_t pid)
 {
+    std::istringstream figures(ReadText("/proc/" + std::to_string(pid) + "/schedstat"));
+    unsigned long long running = 0, waiting = 0;
+    figures >> running >> waiting;
+    return waiting / 1e6;
+}
+
+struct Hold {
+    int rows = -1;
+    double waitedMs = 0;   // the program, kept waiting while the key was held
+    double longestMs = 0;  // the hold from before its press to after its release
+};
+
+Hold HeldRows(double seconds)
+{
+    Hold result;
     TempFolder temp;
     XServer x(1280, 1024);
     EXPECT_TRUE(x.Running());
@@ -59,21 +78,26 @@ int HeldRows(double seconds)
     std::string window = program.WaitForWindow();
     EXPECT_FALSE(window.empty()) << program.Output();
     if (window.empty())
-        return -1;
+        return result;
     // The server's repeat: on, as Xvfb starts, and said again where xset is.
     x.Run("xset r on");
     x.Run("xdotool windowfocus --sync " + window);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     char hold[128];
     snprintf(hold, sizeof hold, "xdotool keydown --delay 0 Down sleep %.3f keyup --delay 0 Down", seconds);
+    double waited = WaitingMs(program.pid);
+    double start = Now();
     x.Run(hold);
+    result.longestMs = (Now() - start) * 1000;
+    result.waitedMs = WaitingMs(program.pid) - waited;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     x.Run("xdotool key a");
     std::string launched = LaunchedWith(card);
     std::smatch m;
     EXPECT_TRUE(std::regex_search(launched, m, std::regex("-state [0-9]+,[0-9]+,([0-9]+),")))
         << "the emulator got: " << launched << "\n" << program.Output();
-    return m.empty() ? -1 : std::stoi(m[1]);
+    result.rows = m.empty() ? -1 : std::stoi(m[1]);
+    return result;
 }
 
 class DesktopHold : public ::testing::TestWithParam<double> {};
@@ -91,9 +115,19 @@ TEST_P(DesktopHold, MovesTheRowsTheRepeatDelayAndRateGive)
     const char* runs = getenv("GAMESIFTER_HOLD_RUNS");
     int count = runs ? atoi(runs) : 1;
     for (int run = 0; run < count; run++) {
-        int rows = HeldRows(GetParam());
-        printf("hold of %.1f s: %d rows (expected %d)\n", GetParam(), rows, expected);
-        EXPECT_NEAR(rows, expected, 1) << "run " << run + 1;
+        Hold hold = HeldRows(GetParam());
+        // A row either way for where the hold's ends fall between readings,
+        // as asked. Each repeat is timed from the one before, so the time
+        // the program was kept off a busy processor can make all later
+        // repeats later: each whole repeat interval of it allows a row
+        // less. The key was held no longer than the command that held it
+        // ran. On a machine with a core to spare both add nothing.
+        int lowest = expected - 1 - (int)floor(hold.waitedMs / (rate + 1));
+        int highest = ExpectedRows((int)ceil(hold.longestMs), delay, rate) + 1;
+        printf("hold of %.1f s: %d rows (expected %d; %.0f ms kept waiting, held %.0f ms at most: %d to %d)\n",
+               GetParam(), hold.rows, expected, hold.waitedMs, hold.longestMs, lowest, highest);
+        EXPECT_GE(hold.rows, lowest) << "run " << run + 1;
+        EXPECT_LE(hold.rows, highest) << "run " << run + 1;
     }
 }
 
