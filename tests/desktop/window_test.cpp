@@ -130,20 +130,27 @@ TEST(DesktopWindow, OpensAtTheLargestWholeFactorThatFitsTheDesktopUnlessTold)
 TEST(DesktopWindow, StartsFullScreenWhenAsked)
 {
     TempFolder temp;
-    XServer x(800, 600);
+    XServer x(1920, 1080);
     ASSERT_TRUE(x.Running());
     CopyBundledCard(temp.path + "/card");
     DesktopProgram program(x, temp.path + "/card", temp.path, { "--fullscreen" });
     std::string window = program.WaitForWindow();
     ASSERT_FALSE(window.empty()) << program.Output();
-    WindowSize size = WaitForSize(x, window, 800, 600);
-    EXPECT_EQ(size.width, 800);
-    EXPECT_EQ(size.height, 600);
+    WindowSize size = WaitForSize(x, window, 1920, 1080);
+    EXPECT_EQ(size.width, 1920);
+    EXPECT_EQ(size.height, 1080);
     x.Run("xdotool windowfocus --sync " + window);
-    x.Run("xdotool key F11");
-    size = WaitForSize(x, window, 640, 480);
-    EXPECT_EQ(size.width, 640);
-    EXPECT_EQ(size.height, 480);
+    // Every press switches once: the switch can lose the key's release,
+    // which would leave SDL taking F11 as held and drop the next press.
+    for (int press = 0; press < 6; press++) {
+        SCOPED_TRACE("F11 press " + std::to_string(press + 1));
+        x.Run("xdotool key F11");
+        bool windowed = press % 2 == 0;
+        size = WaitForSize(x, window, windowed ? 1280 : 1920, windowed ? 960 : 1080);
+        EXPECT_EQ(size.width, windowed ? 1280 : 1920);
+        EXPECT_EQ(size.height, windowed ? 960 : 1080);
+        Pause(100);
+    }
 }
 
 }
