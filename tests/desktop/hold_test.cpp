@@ -75,14 +75,12 @@ Hold HeldRows(double seconds)
     std::string card = temp.path + "/card";
     MakeLongCard(card);
     DesktopProgram program(x, card, temp.path);
-    std::string window = program.WaitForWindow();
+    std::string window = program.WaitForList();
     EXPECT_FALSE(window.empty()) << program.Output();
     if (window.empty())
         return result;
     // The server's repeat: on, as Xvfb starts, and said again where xset is.
     x.Run("xset r on");
-    x.Run("xdotool windowfocus --sync " + window);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     char hold[128];
     snprintf(hold, sizeof hold, "xdotool keydown --delay 0 Down sleep %.3f keyup --delay 0 Down", seconds);
     double waited = WaitingMs(program.pid);

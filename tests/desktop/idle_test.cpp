@@ -36,8 +36,7 @@ TEST(DesktopIdle, WaitingTenSecondsOnTheListTakesUnderATenthOfACore)
     ASSERT_TRUE(x.Running());
     CopyBundledCard(temp.path + "/card");
     DesktopProgram program(x, temp.path + "/card", temp.path);
-    ASSERT_FALSE(program.WaitForWindow().empty()) << program.Output();
-    ASSERT_TRUE(program.WaitForOutput("Loading image"));
+    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
     double startWall = Now();
     double startProcessor = ProcessorSeconds(program.pid);
     std::this_thread::sleep_for(std::chrono::seconds(10));

@@ -102,11 +102,7 @@ TEST(DesktopKeys, FaceKeysAreTheButtonsTheScreensName)
     CopyBundledCard(card);
     InstallRecordingEmulator(card);
     DesktopProgram program(x, card, temp.path);
-    std::string window = program.WaitForWindow();
-    ASSERT_FALSE(window.empty()) << program.Output();
-    x.Run("xdotool windowfocus --sync " + window);
-    // The list's loop is running once it has loaded the preview.
-    ASSERT_TRUE(program.WaitForOutput("Loading image"));
+    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
     // X (15) opens the keyboard on its "A" key; A (13) types it, Y (14)
     // clears, B (12) deletes the last letter, X applies: "A", which
     // "Astro Miner" matches; then A starts it.

@@ -41,12 +41,9 @@ TEST(DesktopWindow, ShowsTheConsoleScreenScaledPixelForPixelInAWindowAndFullScre
     ASSERT_TRUE(x.Running());
     CopyBundledCard(temp.path + "/card");
     DesktopProgram program(x, temp.path + "/card", temp.path, { "--scale", "3" });
-    std::string window = program.WaitForWindow();
+    std::string window = program.WaitForList();
     ASSERT_FALSE(window.empty()) << program.Output();
     EXPECT_EQ(x.Run("xdotool getwindowname " + window), "gamesifter - " + temp.path + "/card\n");
-    x.Run("xdotool windowfocus --sync " + window);
-    // The list at rest, with the first game's preview drawn.
-    ASSERT_TRUE(program.WaitForOutput("Loading image ./images/astromin.png"));
     Pause(400);
 
     WindowSize size = SizeOfWindow(x, window);
@@ -168,10 +165,8 @@ TEST(DesktopWindow, TheBoxAfterAFailedLaunchShowsScaledInTheWindowOpenedAgain)
     CopyBundledCard(card);
     std::filesystem::remove(card + "/romrunner.gpe");
     DesktopProgram program(x, card, temp.path, { "--scale", "2" });
-    std::string window = program.WaitForWindow();
+    std::string window = program.WaitForList();
     ASSERT_FALSE(window.empty()) << program.Output();
-    x.Run("xdotool windowfocus --sync " + window);
-    ASSERT_TRUE(program.WaitForOutput("Loading image"));
     x.Run("xdotool key a");
     ASSERT_TRUE(program.WaitForOutput("Pause: Unable to launch ./romrunner.gpe"));
     window = x.Run("timeout 30 xdotool search --sync --name '^gamesifter - '");

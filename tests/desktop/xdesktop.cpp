@@ -181,6 +181,15 @@ std::string DesktopProgram::WaitForWindow()
     return id;
 }
 
+std::string DesktopProgram::WaitForList()
+{
+    std::string window = WaitForWindow();
+    if (window.empty())
+        return "";
+    x.Run("xdotool windowfocus --sync " + window);
+    return WaitForOutput("Loading image") ? window : "";
+}
+
 void CopyBundledCard(const std::string& card)
 {
     std::filesystem::copy(GAMESIFTER_SOURCE_DIR "/card", card, std::filesystem::copy_options::recursive);

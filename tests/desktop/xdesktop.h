@@ -48,6 +48,9 @@ public:
     // The window's id once it shows, after the program's first flip; "" when
     // none comes within half a minute.
     std::string WaitForWindow();
+    // The same, then the window focused for the keys and the list at rest,
+    // its preview loaded (or looked for).
+    std::string WaitForList();
     // Waits until the console output holds `text`; false after `seconds`.
     bool WaitForOutput(const std::string& text, double seconds = 30);
     std::string Output() const;
