@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "platform/platform.h"
 
 #include <stdio.h>
 
@@ -7,5 +8,6 @@ int main(int argc, char** argv)
     // Line by line even into a file or a pipe: nothing may be left in the
     // buffer when the process replaces itself with another program.
     setvbuf(stdout, NULL, _IOLBF, BUFSIZ);
+    PlatformStart(argc, argv);
     return RunProgram(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
+#include "platform/platform.h"
 #include "report/report.h"
 
 #include <SDL.h>
@@ -216,7 +217,7 @@ void RescanMissing()
                 DrawText(100, 80, "%s not found", name);
             }
         }
-        SDL_Flip(ScreenSurface);
+        PlatformFlip(ScreenSurface);
     }
     if (!CommitReplacement(output))
         MessageBox("%s", CannotWriteText);

@@ -15,7 +15,7 @@ void InitVideo()
         PlatformExit(1);
         return;
     }
-    ScreenSurface = SDL_SetVideoMode(ScreenWidth, ScreenHeight, 16, PlatformVideoFlags());
+    ScreenSurface = PlatformSetVideoMode(ScreenWidth, ScreenHeight, 16);
     if (ScreenSurface == NULL) {
         fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", ScreenWidth, ScreenHeight, 16, SDL_GetError());
         PlatformExit(1);

@@ -13,8 +13,16 @@ int PlatformButton(SDL_Joystick* joystick, int button);
 Uint32 PlatformTicks();
 void PlatformDelay(Uint32 milliseconds);
 
-// Flags for SDL_SetVideoMode: full screen on the console, a window elsewhere.
-Uint32 PlatformVideoFlags();
+// Takes the options of this build out of the command line, before the
+// program reads it (the desktop's window size; nothing on the console).
+void PlatformStart(int& argc, char** argv);
+
+// Opens the screen: SDL_SetVideoMode, full screen on the console. On a
+// desktop the surface is the console's own size and PlatformFlip shows it
+// in a larger window.
+SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel);
+// Puts the screen on the display: SDL_Flip where nothing is scaled.
+int PlatformFlip(SDL_Surface* screen);
 
 // Replaces the process with another program; returns only when that fails.
 int PlatformExec(const char* path, char* const argv[]);

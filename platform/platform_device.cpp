@@ -20,7 +20,14 @@ Uint32 PlatformTicks() { return SDL_GetTicks(); }
 
 void PlatformDelay(Uint32 milliseconds) { SDL_Delay(milliseconds); }
 
-Uint32 PlatformVideoFlags() { return SDL_FULLSCREEN; }
+void PlatformStart(int&, char**) {}
+
+SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
+{
+    return SDL_SetVideoMode(width, height, bitsPerPixel, SDL_FULLSCREEN);
+}
+
+int PlatformFlip(SDL_Surface* screen) { return SDL_Flip(screen); }
 
 int PlatformExec(const char* path, char* const argv[]) { return execv(path, argv); }
 

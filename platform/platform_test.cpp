@@ -259,7 +259,14 @@ Uint32 PlatformTicks() { return Clock; }
 
 void PlatformDelay(Uint32 milliseconds) { Clock += milliseconds; }
 
-Uint32 PlatformVideoFlags() { return SDL_SWSURFACE; }
+void PlatformStart(int&, char**) {}
+
+SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
+{
+    return SDL_SetVideoMode(width, height, bitsPerPixel, SDL_SWSURFACE);
+}
+
+int PlatformFlip(SDL_Surface* screen) { return SDL_Flip(screen); }
 
 int PlatformExec(const char* path, char* const argv[])
 {

@@ -60,7 +60,7 @@ void MessageBox(const char* format, ...)
     SDL_FillRect(ScreenSurface, NULL, 0);
     gfxPrimitivesSetFont(Font7x13Bold, 7, 13);
     stringRGBA(ScreenSurface, 10, 20, text, 255, 255, 255, 255);
-    SDL_Flip(ScreenSurface);
+    PlatformFlip(ScreenSurface);
 
     int remembered = SDL_JoystickEventState(SDL_QUERY);
     SDL_JoystickEventState(SDL_ENABLE);

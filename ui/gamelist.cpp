@@ -140,7 +140,7 @@ void DrawGameList()
         DrawRows(filter);
     if (PreviewImage != NULL)
         DrawPreview();
-    SDL_Flip(ScreenSurface);
+    PlatformFlip(ScreenSurface);
 }
 
 int GameListKeyHandler(int button, const Uint8* state)

@@ -5,6 +5,7 @@
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
+#include "platform/platform.h"
 #include "report/report.h"
 #include "ui/eventloop.h"
 #include "ui/overlay.h"
@@ -128,7 +129,7 @@ void DrawQuickFilterKeyboard()
     for (int key = 0; key < KeyboardKeyCount; key++)
         DrawKey(key);
     DrawTextBox();
-    SDL_Flip(ScreenSurface);
+    PlatformFlip(ScreenSurface);
 }
 
 int KeyboardKeyHandler(int button, const Uint8* state)

@@ -6,6 +6,7 @@
 #include "data/missing.h"
 #include "filter/engine.h"
 #include "gfx/screen.h"
+#include "platform/platform.h"
 #include "ui/keyboard.h"
 #include "ui/menubar.h"
 #include "ui/overlay.h"
@@ -60,7 +61,7 @@ int RunAdvCommand(int item)
     case AdvQuickFilter:
         // The keyboard is drawn over the list as it was, not over the menu.
         DrawBackground(MenuBackground);
-        SDL_Flip(ScreenSurface);
+        PlatformFlip(ScreenSurface);
         OpenQuickFilterKeyboard();
         return 1;
     case AdvDriver:

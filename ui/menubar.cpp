@@ -194,7 +194,7 @@ void DrawMenuBar()
     int x = TitleX;
     for (int title = 0; MenuTitles[title] != NULL; title++)
         DrawMenuTitle(title, x);
-    SDL_Flip(ScreenSurface);
+    PlatformFlip(ScreenSurface);
 }
 
 void DrawMenuTitle(int title, int& x)

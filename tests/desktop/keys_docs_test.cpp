@@ -1,0 +1,124 @@
+// The desktop build's --help, the README's key table and docs/card.md's
+// table of buttons name the same keys; wrong options stop the program.
+#include "xdesktop.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+struct Finished {
+    int status = -1;
+    std::string out;
+};
+
+Finished RunDesktop(const std::string& args)
+{
+    TempFolder temp;
+    std::string command = std::string("'" GAMESIFTER_DESKTOP_BINARY "' ") + args + " >" + temp.path +
+                          "/out.txt 2>&1 </dev/null";
+    Finished result;
+    int status = system(command.c_str());
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadText(temp.path + "/out.txt");
+    return result;
+}
+
+// The lines of the help after "Keys:" as (keys, what they do).
+std::vector<std::pair<std::string, std::string>> HelpKeys(const std::string& help)
+{
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::istringstream lines(help.substr(help.find("Keys:\n") + 6));
+    std::string line;
+    std::regex row("  (.*[^ ])  +([^ ].*)");
+    std::smatch m;
+    while (std::getline(lines, line) && std::regex_match(line, m, row))
+        keys.push_back({ m[1], m[2] });
+    return keys;
+}
+
+// The rows of the README's table under "## Keys of the desktop build".
+std::vector<std::pair<std::string, std::string>> ReadmeKeys()
+{
+    std::string readme = ReadText(GAMESIFTER_SOURCE_DIR "/README.md");
+    std::istringstream lines(readme.substr(readme.find("## Keys of the desktop build")));
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::string line;
+    std::regex row("\\| (.*) \\| (.*) \\|");
+    std::smatch m;
+    bool inTable = false;
+    while (std::getline(lines, line)) {
+        bool tableLine = !line.empty() && line[0] == '|';
+        if (inTable && !tableLine)
+            break;
+        inTable = tableLine;
+        if (std::regex_match(line, m, row) && m[1] != "key")
+            keys.push_back({ m[1], m[2] });
+    }
+    return keys;
+}
+
+TEST(DesktopKeys, HelpReadmeAndCardPageNameTheSameKeys)
+{
+    Finished help = RunDesktop("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : { "--scale N", "--fullscreen", "GAMESIFTER_SCALE", "-state STATE" })
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    auto keys = HelpKeys(help.out);
+    ASSERT_GE(keys.size(), 8u) << help.out;
+    EXPECT_EQ(ReadmeKeys(), keys);
+
+    // docs/card.md: a row per group of buttons, the numbers first and the
+    // desktop's keys last, as the help has them.
+    std::string page = ReadText(GAMESIFTER_SOURCE_DIR "/docs/card.md");
+    std::regex numbered("([0-9]+) [^,]+");
+    for (const auto& key : keys) {
+        // Only a list of buttons begins with a button number.
+        if (!isdigit((unsigned char)key.second[0]))
+            continue;
+        std::string numbers;
+        for (std::sregex_iterator n(key.second.begin(), key.second.end(), numbered), end; n != end; ++n)
+            numbers += (numbers.empty() ? "" : ", ") + (*n)[1].str();
+        std::string row = "| " + numbers + " | ";
+        size_t at = page.find("\n" + row);
+        ASSERT_NE(at, std::string::npos) << "docs/card.md has no row for buttons " << numbers;
+        std::string line = page.substr(at + 1, page.find('\n', at + 1) - at - 1);
+        EXPECT_EQ(line.substr(line.rfind(" | ") + 3), key.first + " |") << line;
+    }
+}
+
+// On the quick-filter keyboard each face button does its own thing, so a
+// line of face keys types a text that tells which key is which button.
+TEST(DesktopKeys, FaceKeysAreTheButtonsTheScreensName)
+{
+    TempFolder temp;
+    XServer x(800, 600);
+    ASSERT_TRUE(x.Running());
+    std::string card = temp.path + "/card";
+    CopyBundledCard(card);
+    InstallRecordingEmulator(card);
+    DesktopProgram program(x, card, temp.path);
+    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+    // X (15) opens the keyboard on its "A" key; A (13) types it, Y (14)
+    // clears, B (12) deletes the last letter, X applies: "A", which
+    // "Astro Miner" matches; then A starts it.
+    x.Run("xdotool key --delay 200 x a y a a b x");
+    x.Run("xdotool key --delay 200 a");
+    std::string launched = LaunchedWith(card);
+    EXPECT_NE(launched.find("-state 0,0,0,\"A\",0 astromin"), std::string::npos) << launched << program.Output();
+}
+
+TEST(DesktopKeys, AWrongScaleStopsTheProgramBeforeItOpensAWindow)
+{
+    for (const char* args : { "--scale", "--scale 0", "--scale 9", "--scale 2x" }) {
+        Finished run = RunDesktop(args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_EQ(run.out, "gamesifter: --scale takes a whole number from 1 to 8 (--help lists the options)\n") << args;
+    }
+}
+
+}
