@@ -20,3 +20,5 @@ Uint32 PlatformVideoFlags() { return SDL_FULLSCREEN; }
 int PlatformExec(const char* path, char* const argv[]) { return execv(path, argv); }
 
 void PlatformExit(int status) { exit(status); }
+
+double PlatformConsoleSlowdown() { return 1; }

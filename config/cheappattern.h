@@ -1,0 +1,18 @@
+// The patterns that need no trial: short, and built only of parts whose
+// cost the C library keeps small on any catalogue (bench/pattern_trial
+// measures random patterns of this kind against the budget).
+#ifndef GAMESIFTER_CHEAPPATTERN_H
+#define GAMESIFTER_CHEAPPATTERN_H
+
+// Longest pattern that can be cheap, and most broad atoms (".", brackets,
+// \w, \W, \s, \S) and anchors it may hold.
+const int CheapPatternLength = 120;
+const int CheapPatternBroadAtoms = 4;
+const int CheapPatternAnchors = 6;
+
+// 1 when `pattern` has no interval, no back-reference, no repetition of a
+// group that holds a repetition, no run of more than two anchors, no empty branch beside others, and at most the
+// figures above, and no broad repetition where a search can begin.
+int PatternCheapByConstruction(const char* pattern);
+
+#endif
