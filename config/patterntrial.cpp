@@ -422,6 +422,8 @@ void DescribePatternTrial(char* text, int size)
                  trial.signal, budget);
 }
 
+double PatternTimeLimitHere() { return TimeLimitHere(); }
+
 void StopPatternWorker()
 {
     if (WorkerPid <= 0)

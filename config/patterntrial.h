@@ -63,6 +63,10 @@ void ForgetPatternCharges();
 // 41 s on the console; a filter may take 14 MB and 3 s".
 void DescribePatternTrial(char* text, int size);
 
+// The CPU seconds of this process a pattern may take: the console's
+// budget at this machine's speed.
+double PatternTimeLimitHere();
+
 // Ends the worker; the next trial starts a new one.
 void StopPatternWorker();
 
