@@ -12,6 +12,7 @@
 #include "data/catalogue.h"
 #include "platform/platform.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,13 +54,17 @@ void Show(const std::string& pattern, FilterField field = FieldDesc)
 {
     std::string upper = Upper(pattern);
     PatternTrialRecord trial = {};
+    // What the selector waits for the verdict, the worker's start and the
+    // round trip included.
+    auto start = std::chrono::steady_clock::now();
     TryPattern(upper.c_str(), field, trial);
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     LastPatternTrial = trial;
     char words[256];
     DescribePatternTrial(words, sizeof words);
     const char* verdicts[] = { "cheap", "passes", "too large", "too slow", "over the total", "died" };
-    printf("%-14s %s%s | %.70s%s (%zu characters)\n", verdicts[trial.verdict],
-           PatternCheapByConstruction(upper.c_str()) ? "[cheap class] " : "", words, pattern.c_str(),
+    printf("%-14s %s%s; waited %.1f ms | %.70s%s (%zu characters)\n", verdicts[trial.verdict],
+           PatternCheapByConstruction(upper.c_str()) ? "[cheap class] " : "", words, waited * 1e3, pattern.c_str(),
            pattern.size() > 70 ? "..." : "", pattern.size());
     fflush(stdout);
 }

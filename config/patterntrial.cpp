@@ -44,8 +44,8 @@ namespace {
 const double AddressSpaceMargin = 4 * PatternMemoryBudget;
 #endif
 // A trial looks at its own time between texts; one that compiling or a
-// single text keeps busy is ended by a profiling timer at twice its time
-// budget and a little more, and by the system a second later still.
+// single text keeps busy is ended by a profiling timer just past its time
+// budget (it is refused either way), and by the system a second later.
 const double TimerMargin = 0.01;
 const int CpuGraceSeconds = 1;
 // Texts matched between two looks at the figures.
@@ -162,7 +162,7 @@ void SetTrialTimer(double seconds)
 // The worker's own limits for the next trial, above what it has used.
 void LimitTrial()
 {
-    SetTrialTimer(2 * TimeLimitHere() + TimerMargin);
+    SetTrialTimer(TimeLimitHere() + TimerMargin);
     struct rlimit cpu;
     getrlimit(RLIMIT_CPU, &cpu);
     rlim_t cpuLimit = (rlim_t)(CpuSeconds() + TimeLimitHere()) + 1 + CpuGraceSeconds;
