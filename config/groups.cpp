@@ -24,7 +24,8 @@ const int ListValueSize = 256;
 
 // Matches nothing at all, the empty text included: "^" can only match at
 // the start, and here it must follow an "X". Stands in for a pattern that
-// did not compile, so that the filter shows no game instead of a wrong one.
+// did not compile or cost too much, so that the filter shows no game
+// instead of a wrong one.
 const char* const NeverMatchingPattern = "X^";
 
 regex_t* CompilePattern(const char* pattern)

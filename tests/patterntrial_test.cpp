@@ -80,6 +80,18 @@ protected:
         return filter;
     }
 
+    void Release(Filter& filter)
+    {
+        for (int i = 0; i < 2; i++) {
+            if (filter.values[i].pattern == nullptr)
+                continue;
+            regfree(filter.values[i].pattern);
+            delete filter.values[i].pattern;
+        }
+        delete[] filter.values;
+        filter.values = nullptr;
+    }
+
     // How many games the filter's include pattern passes.
     int Passed(const Filter& filter, FilterField field = FieldDesc)
     {
@@ -157,12 +169,14 @@ TEST_F(PatternTrialTest, PatternsAreTakenOrRefusedAsTheirTrialMeasuresThem)
             EXPECT_EQ(Passed(filter), 0);
             EXPECT_EQ(PatternBytesHeld, 0);
         }
+        Release(filter);
     }
 }
 
 TEST_F(PatternTrialTest, RefusalSaysWhatTheTrialTookAndWhatAFilterMay)
 {
-    Build("(.{0,44}A){1,17}Z");
+    Filter filter = Build("(.{0,44}A){1,17}Z");
+    Release(filter);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex("^Pattern refused, it (.*); a filter may take 14 MB and 3 s: "
                                                       "\\(\\.\\{0,44\\}A\\)\\{1,17\\}Z\n")))
@@ -188,6 +202,8 @@ TEST_F(PatternTrialTest, TrialEndedByItsTimeLimitRefusesOnlyItsPattern)
     EXPECT_EQ(LastPatternTrial.verdict, PatternPassed);
     EXPECT_EQ(out, "");
     EXPECT_EQ(Passed(next, FieldGame), PassedByLibrary(FortyFiveNames(), FieldGame));
+    Release(killed);
+    Release(next);
 }
 
 // Ten lists of 4000 characters: the first ones fit the 24 MB that all
@@ -255,10 +271,11 @@ TEST_F(PatternTrialTest, WordBoundariesAndClassNamesKeepTheirMeaning)
         Filter filter = Build(c.pattern);
         if (c.passes < 0) {
             EXPECT_EQ(out, std::string("Pause: Invalid regexp ") + c.pattern + " buffer\n");
-            continue;
+        } else {
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(Passed(filter), c.passes);
         }
-        EXPECT_EQ(out, "");
-        EXPECT_EQ(Passed(filter), c.passes);
+        Release(filter);
     }
 }
 
