@@ -97,12 +97,17 @@ double HeapBytesInUse()
 #endif
 }
 
+double SecondsOf(const struct rusage& usage)
+{
+    return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
+           ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
+}
+
 double CpuSeconds()
 {
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
-    return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
-           ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
+    return SecondsOf(usage);
 }
 
 // The sanitizers' allocator makes the library's many small allocations
@@ -303,8 +308,7 @@ int ReapWorker(double& trialSeconds)
     WorkerPid = -1;
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    trialSeconds = (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
-                   ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6 - WorkerSecondsBefore;
+    trialSeconds = SecondsOf(usage) - WorkerSecondsBefore;
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 

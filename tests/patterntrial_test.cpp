@@ -19,6 +19,9 @@
 
 #include <regex.h>
 #include <signal.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <regex>
@@ -246,6 +249,22 @@ TEST_F(PatternTrialTest, PatternsPastTheTotalAreRefusedEachWithItsBox)
     // Read again, the file's patterns start from nothing.
     FreeFilterGroups();
     EXPECT_EQ(PatternBytesHeld, 0);
+}
+
+// The start-up's reading ends the worker: no process of the selector's
+// stays beside the game it starts.
+TEST_F(PatternTrialTest, ReadingTheCardLeavesNoWorkerBehind)
+{
+    WriteFile("cfg/gamesifter.cfg", "Filter-Group \"Mine\" {\n    \"Mine\" GAME REGEXP \"" + FortyFiveNames() + "\"\n}\n");
+    console.Start();
+    ReadConfig();
+    out = console.Stop();
+    EXPECT_EQ(LastPatternTrial.verdict, PatternPassed);
+    ASSERT_EQ(ConfigSettings.GroupCount, 1);
+    EXPECT_EQ(Passed(ConfigSettings.Groups[0].filters[0], FieldGame), PassedByLibrary(FortyFiveNames(), FieldGame));
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(PatternTrialTest, WordBoundariesAndClassNamesKeepTheirMeaning)
