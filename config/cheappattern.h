@@ -10,9 +10,12 @@ const int CheapPatternLength = 120;
 const int CheapPatternBroadAtoms = 4;
 const int CheapPatternAnchors = 6;
 
-// 1 when `pattern` has no interval, no back-reference, no repetition of a
-// group that holds a repetition, no run of more than two anchors, no empty branch beside others, and at most the
-// figures above, and no broad repetition where a search can begin.
+// 1 when `pattern` is within the figures above and has no interval, no
+// back-reference, no repetition of a repetition or of a group that holds
+// one, no run of more than two anchors, no empty branch beside others, and
+// nothing broad where a search can begin (a search tries every position
+// its first characters allow), unless it is one branch that starts with
+// "^" or ".*".
 int PatternCheapByConstruction(const char* pattern);
 
 #endif
