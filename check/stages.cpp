@@ -1,7 +1,7 @@
 #include "check/stages.h"
 
 #include "check/screenfit.h"
-#include "config/patternsize.h"
+#include "config/patterntrial.h"
 #include "config/readingplace.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
@@ -133,9 +133,9 @@ void NoteMark(ReadingMark mark, const char* name, int number)
                  ReadingPlace.text[ReadingOffset()]);
         break;
     case MarkCostlyPattern: {
-        char reason[200];
-        DescribePatternCost(name, reason, sizeof reason);
-        WarnHere("the pattern \"%s\" is refused as too costly for the console: %s", name, reason);
+        char figures[256];
+        DescribePatternTrial(figures, sizeof figures);
+        WarnHere("pattern refused as too costly for the console (it %s): \"%s\"", figures, name);
         break;
     }
     case MarkGame:

@@ -1,6 +1,7 @@
 #include "config/groups.h"
 
-#include "config/patternsize.h"
+#include "config/patterncase.h"
+#include "config/patterntrial.h"
 #include "config/readingplace.h"
 #include "config/scanner.h"
 #include "config/settings.h"
@@ -23,25 +24,35 @@ const int ListValueSize = 256;
 
 // Matches nothing at all, the empty text included: "^" can only match at
 // the start, and here it must follow an "X". Stands in for a pattern that
-// did not compile, so that the filter shows no game instead of a wrong one.
+// did not compile or cost too much, so that the filter shows no game
+// instead of a wrong one.
 const char* const NeverMatchingPattern = "X^";
 
-// NULL when the pattern does not compile, or would take the console more
-// memory or time to compile or match than a filter may; the log tells the
-// second from a syntax error.
 regex_t* CompilePattern(const char* pattern)
 {
-    if (PatternTooCostly(pattern)) {
-        MarkReading(MarkCostlyPattern, pattern);
-        LogLine("Pattern %s refused as too costly to compile or match on this console", pattern);
-        return NULL;
-    }
     regex_t* compiled = new regex_t;
     if (regcomp(compiled, pattern, REG_EXTENDED | REG_NOSUB) != 0) {
         delete compiled;
         return NULL;
     }
     return compiled;
+}
+
+// The pattern compiled for a filter on `field`; NULL when it does not
+// compile, or, with its own box (`box`, the pattern in place of %s) and a
+// log line of the trial's figures, when it costs more than a filter may.
+regex_t* CompileFilterPattern(const char* pattern, FilterField field, const char* box, int& refused)
+{
+    refused = !AdmitPattern(pattern, field);
+    if (!refused)
+        return CompilePattern(pattern);
+    char figures[256];
+    DescribePatternTrial(figures, sizeof figures);
+    MarkReading(MarkCostlyPattern, pattern);
+    // The figures first: a long pattern is what the log line cuts.
+    LogLine("Pattern refused, it %s: %s", figures, pattern);
+    MessageBox(box, pattern);
+    return NULL;
 }
 
 void ReleasePattern(regex_t* pattern)
@@ -72,10 +83,13 @@ void BuildPatternList(Filter* filter, char* valueText)
     filter->values = new FilterValue[3];
     for (int i = 0; i < 3; i++)
         filter->values[i].pattern = NULL;
-    UpperCase(valueText);
-    filter->values[0].pattern = CompilePattern(valueText);
+    UpperCasePattern(valueText);
+    int refused;
+    filter->values[0].pattern =
+        CompileFilterPattern(valueText, filter->field, "Regexp too costly for this console: %s", refused);
     if (filter->values[0].pattern == NULL) {
-        MessageBox("Invalid regexp %s buffer", valueText);
+        if (!refused)
+            MessageBox("Invalid regexp %s buffer", valueText);
         filter->values[0].pattern = CompilePattern(NeverMatchingPattern);
     }
 }
@@ -121,9 +135,11 @@ void ReadExcludeClause(Filter* filter, const char* text, int& position)
     }
     char pattern[LineTokenSize];
     ReadToken(text, position, pattern, sizeof pattern);
-    UpperCase(pattern);
-    regex_t* exclude = CompilePattern(pattern);
-    if (exclude == NULL)
+    UpperCasePattern(pattern);
+    int refused;
+    regex_t* exclude = CompileFilterPattern(pattern, filter->field, "EXCLUDE regexp too costly for this console: %s",
+                                            refused);
+    if (exclude == NULL && !refused)
         MessageBox("Invalid EXCLUDE regexp %s buffer", pattern);
     // Only a REGEXP filter has a slot for it; the others keep their values.
     if (filter->op == OpRegexp)
@@ -307,6 +323,7 @@ void BuildValueList(Filter* filter, char* valueText)
 void FreeFilterGroups()
 {
     ConfigSettingsRecord& settings = ConfigSettings;
+    ForgetPatternCharges();
     for (int g = 0; g < settings.GroupCount; g++) {
         FilterGroup& group = settings.Groups[g];
         // Nothing else holds on to the values once their groups are gone.

@@ -32,7 +32,7 @@ enum ReadingMark {
     MarkGroup,            // a Filter-Group header; name: the group's name
     MarkFilter,           // a filter line of a group, enabled or not
     MarkUnreadRest,       // where the main file's parse ends before its end
-    MarkCostlyPattern,    // a pattern refused before compiling; name: it
+    MarkCostlyPattern,    // a pattern its trial refused; name: it (figures: LastPatternTrial)
     MarkGame,             // a catalogue line stored as the last game
     MarkSkippedLine,      // a catalogue line with too few fields; number: its fields
     MarkLeftOutLine,      // a catalogue line past the catalogue's capacity

@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include "config/patterntrial.h"
 #include "config/readingplace.h"
 #include "config/scanner.h"
 #include "data/catalogue.h"
@@ -92,6 +93,9 @@ void ReadConfig()
     ConfigFavorites* favorites = new ConfigFavorites("./cfg/gamesifter-favorites.cfg");
     favorites->ParseText();
     ReadMainFile();
+    // No trial comes after the main file: nothing of the worker stays
+    // alive to hold the screen or the devices while a game runs.
+    StopPatternWorker();
     // After the main file: it reads Filter-Missing-Games.
     LoadMissing();
     EnsureDriverLocation();

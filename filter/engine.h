@@ -9,6 +9,11 @@ FilterGroup* GetCurrentGroup();
 // The quick filter while it is active, else the current group's filter.
 Filter* CurrentFilter();
 bool MatchesFilter(const GameEntry& game);
+// The upper-cased text a filter on `field` compares for `game`, cut to
+// `size` bytes with its NUL.
+void BuildFieldText(FilterField field, const GameEntry& game, char* text, int size);
+// Room enough for any compared text.
+const int FieldTextSize = 1024;
 void ApplyFilter();
 void CursorDown();
 void CursorUp();

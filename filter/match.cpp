@@ -17,7 +17,7 @@ namespace {
 
 // Catalogue lines are at most 511 characters, so even description, blank
 // and short name fit; anything longer is cut all the same.
-const int ComparedTextSize = 1024;
+const int ComparedTextSize = FieldTextSize;
 
 const char* TextOrEmpty(const char* text) { return text != NULL ? text : ""; }
 
@@ -41,11 +41,11 @@ void Append(char* text, int size, int& length, const char* part)
 // The upper-cased text the filter compares; a field outside the nine
 // gives an empty text. A switch of its own rather than FieldText's: the
 // apply runs it for every game, and the extra call costs it 3%.
-void BuildComparedText(const Filter& filter, const GameEntry& game, char* text, int size)
+void BuildComparedText(FilterField field, const GameEntry& game, char* text, int size)
 {
     int length = 0;
     text[0] = '\0';
-    switch (filter.field) {
+    switch (field) {
     case FieldAll:
         Append(text, size, length, game.description);
         Append(text, size, length, " ");
@@ -147,12 +147,17 @@ bool PassesFilter(const Filter* filter, const GameEntry& game)
             return passes != 0;
     }
     char text[ComparedTextSize];
-    BuildComparedText(*filter, game, text, sizeof text);
+    BuildComparedText(filter->field, game, text, sizeof text);
     if (filter->op == OpRegexp)
         return MatchesRegexp(*filter, text);
     return MatchesValues(*filter, text);
 }
 
+}
+
+void BuildFieldText(FilterField field, const GameEntry& game, char* text, int size)
+{
+    BuildComparedText(field, game, text, size);
 }
 
 bool MatchesFilter(const GameEntry& game)

@@ -29,4 +29,8 @@ int PlatformExec(const char* path, char* const argv[]);
 // Ends the process with the given status.
 void PlatformExit(int status);
 
+// How many times longer the console takes for the work this machine does
+// in a given CPU time: 1 on the console itself.
+double PlatformConsoleSlowdown();
+
 #endif

@@ -135,3 +135,6 @@ int PlatformFlip(SDL_Surface* screen) { return ShowDesktopScreen(screen); }
 int PlatformExec(const char* path, char* const argv[]) { return execv(path, argv); }
 
 void PlatformExit(int status) { exit(status); }
+
+// Measured on a 2020s PC against the console's 200 MHz ARM920T.
+double PlatformConsoleSlowdown() { return 150; }

@@ -32,3 +32,5 @@ int PlatformFlip(SDL_Surface* screen) { return SDL_Flip(screen); }
 int PlatformExec(const char* path, char* const argv[]) { return execv(path, argv); }
 
 void PlatformExit(int status) { exit(status); }
+
+double PlatformConsoleSlowdown() { return 1; }

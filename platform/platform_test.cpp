@@ -284,3 +284,12 @@ void PlatformExit(int status)
     fflush(stdout);
     exit(status);
 }
+
+// The PC the tests run on, as the desktop build. The ARM build of the
+// tests runs under qemu there, about 10 times slower than the PC's own
+// (bench/pattern_trial's table in both builds).
+#if defined(__arm__)
+double PlatformConsoleSlowdown() { return 15; }
+#else
+double PlatformConsoleSlowdown() { return 150; }
+#endif

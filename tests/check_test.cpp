@@ -138,10 +138,10 @@ const MainFileCase MainFileCases[] = {
       "cfg/gamesifter.cfg:41:14: warning: group \"Old tests\" has no filters: its list is empty\n"
       "0 message boxes, 0 fatal stops, 1 warning.\n",
       1 },
-    { "PatternTooCostly", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){255}\"",
-      "cfg/gamesifter.cfg:23:42: warning: the pattern \"^(A{255}){255}\" is refused as too costly for the console: compiling "
-      "or matching with it would take the console about 20 MB of memory, where a filter may take 14 MB\n"
-      "cfg/gamesifter.cfg:23:42: Invalid regexp ^(A{255}){255} buffer\n"
+    { "PatternTooCostly", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){1000}\"",
+      "cfg/gamesifter.cfg:23:42: warning: pattern refused as too costly for the console (it ...; a filter may take 14 MB "
+      "and 3 s): \"^(A{255}){1000}\"\n"
+      "cfg/gamesifter.cfg:23:42: Regexp too costly for this console: ^(A{255}){1000}\n"
       "cfg/gamesifter.cfg:23:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the catalogue\n"
       "1 message box, 0 fatal stops, 2 warnings.\n",
       2 },
@@ -171,7 +171,7 @@ TEST_P(MainFileCheck, GivesItsLines)
     const MainFileCase& c = GetParam();
     Edit("cfg/gamesifter.cfg", c.from, c.to);
     RunResult run = Check();
-    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(WithoutTrialFigures(run.out), c.out);
     EXPECT_EQ(run.status, c.status);
 }
 
@@ -565,12 +565,12 @@ TEST_F(CardCheck, OneOfEachProblem)
     Edit("cfg/gamesifter.cfg", "fast     \"./romrunner-fast.gpe\"", "fast     \"./emu/fast.gpe\"");
     Edit("cfg/gamesifter.cfg", "eelbrawl \"./romrunner-fast.gpe\"",
          "eelbrawl \"./emu/eel.gpe\"\n    pacman \"./romrunner.gpe\"");
-    Edit("cfg/gamesifter.cfg", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){255}\"");
+    Edit("cfg/gamesifter.cfg", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){1000}\"");
     Edit("cfg/gamesifter.cfg", "GENRE     EQUALS      MAZE", "GENRE     EQUALS      MAZES");
     Edit("cfg/gamesifter.cfg", "Filter-Group \"By maker\" {",
          "Filter-Group \"Nothing yet\" {\n}\nFilter-Group \"By maker\" {");
     RunResult run = Check();
-    EXPECT_EQ(run.out,
+    EXPECT_EQ(WithoutTrialFigures(run.out),
               // FROGFERY has neither on a PC's disk, where case matters.
               "cfg/gamesifter-drivers.cfg: warning: 2 of 21 games have no rom in roms/ (--verbose lists them)\n"
               "cfg/gamesifter-drivers.cfg: warning: 2 of 21 games have no preview picture in images/ (--verbose "
@@ -590,10 +590,9 @@ TEST_F(CardCheck, OneOfEachProblem)
               "cfg/gamesifter.cfg:17:5: warning: optimized driver of \"eelbrawl\" runs \"./emu/eel.gpe\", which is "
               "not an executable file on the card\n"
               "cfg/gamesifter.cfg:18:5: warning: optimized driver for \"pacman\", which is not in the catalogue\n"
-              "cfg/gamesifter.cfg:24:42: warning: the pattern \"^(A{255}){255}\" is refused as too costly for the console: "
-              "compiling or matching with it would take the console about 20 MB of memory, where a filter may "
-              "take 14 MB\n"
-              "cfg/gamesifter.cfg:24:42: Invalid regexp ^(A{255}){255} buffer\n"
+              "cfg/gamesifter.cfg:24:42: warning: pattern refused as too costly for the console (it ...; a filter may "
+              "take 14 MB and 3 s): \"^(A{255}){1000}\"\n"
+              "cfg/gamesifter.cfg:24:42: Regexp too costly for this console: ^(A{255}){1000}\n"
               "cfg/gamesifter.cfg:24:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the "
               "catalogue\n"
               "cfg/gamesifter.cfg:32:5: warning: filter \"Mazes\" of group \"By genre\" matches no game of the "

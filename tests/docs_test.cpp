@@ -74,7 +74,8 @@ TEST_F(DocExamples, GiveTheOutputThePageShows)
         for (const auto& file : e.files)
             WriteFile(card + "/" + file.first, file.second);
         RunResult run = Check();
-        EXPECT_EQ(run.out, e.output) << "docs/card.md:" << e.line;
+        // The page shows what one trial measured; the rest must match.
+        EXPECT_EQ(WithoutTrialFigures(run.out), WithoutTrialFigures(e.output)) << "docs/card.md:" << e.line;
     }
 }
 

@@ -305,15 +305,16 @@ TEST_F(GroupTest, IncludePatternThatDoesNotCompileMatchesNothing)
     EXPECT_EQ(filter.values[1].pattern, nullptr);
 }
 
-TEST_F(GroupTest, CostlyPatternIsRefusedWithTheMessageOfABadOne)
+TEST_F(GroupTest, CostlyPatternIsRefusedWithItsOwnBox)
 {
     // Each "+" doubles what the C library builds for the pattern.
-    const Filter& filter = OneFilter(" \"Huge\" DESC REGEXP \"A++++++++++++++++++++++++++++++\" EXCLUDE \"B++++++++++++++++++++++++++++++\"");
-    EXPECT_EQ(out, "Pattern A++++++++++++++++++++++++++++++ refused as too costly to compile or match on this console\n"
-                   "Pause: Invalid regexp A++++++++++++++++++++++++++++++ buffer\n"
-                   "Pattern B++++++++++++++++++++++++++++++ refused as too costly to compile or match on this console\n"
-                   "Pause: Invalid EXCLUDE regexp B++++++++++++++++++++++++++++++ buffer\n"
-                   "Group G groups 1\n\n");
+    std::string a = "A" + std::string(30, '+'), b = "B" + std::string(30, '+');
+    const Filter& filter = OneFilter(" \"Huge\" DESC REGEXP \"" + a + "\" EXCLUDE \"" + b + "\"");
+    EXPECT_EQ(WithoutTrialFigures(out), "Pattern refused, it ...; a filter may take 14 MB and 3 s: " + a + "\n"
+                                        "Pause: Regexp too costly for this console: " + a + "\n"
+                                        "Pattern refused, it ...; a filter may take 14 MB and 3 s: " + b + "\n"
+                                        "Pause: EXCLUDE regexp too costly for this console: " + b + "\n"
+                                        "Group G groups 1\n\n");
     ASSERT_NE(filter.values[0].pattern, nullptr);
     EXPECT_FALSE(Matches(filter.values[0].pattern, "AAAA"));
     EXPECT_EQ(filter.values[1].pattern, nullptr);

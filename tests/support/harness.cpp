@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 extern char** environ;
@@ -252,6 +253,12 @@ std::vector<std::string> Lines(const std::string& text)
     while (std::getline(in, line))
         lines.push_back(line);
     return lines;
+}
+
+std::string WithoutTrialFigures(const std::string& text)
+{
+    static const std::regex figures("(too costly for the console \\(it |Pattern refused, it )[^;]*;");
+    return std::regex_replace(text, figures, "$1...;");
 }
 
 void ReadCatalogueOf(const std::vector<std::string>& shortNames)

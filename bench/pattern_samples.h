@@ -1,0 +1,33 @@
+// Samples for measuring what patterns cost: catalogue titles as arcade
+// sets are named (short and long, subtitles, regions, sets and versions in
+// parentheses), random patterns of the class that needs no trial, and the
+// long patterns users and the fuzzer have written.
+#ifndef GAMESIFTER_BENCH_PATTERN_SAMPLES_H
+#define GAMESIFTER_BENCH_PATTERN_SAMPLES_H
+
+#include <random>
+#include <string>
+#include <vector>
+
+struct SampleGame {
+    std::string description;
+    std::string shortName;
+};
+
+// `count` games, the same for the same seed; short names are unique.
+std::vector<SampleGame> SampleGames(int count, unsigned seed = 1);
+
+// The games as the lines of a drivers file.
+std::string SampleDriversFile(const std::vector<SampleGame>& games);
+
+// A random pattern of the cheap class (PatternCheapByConstruction holds).
+std::string CheapRandomPattern(std::mt19937& random);
+
+// "^(TITLE( \(.*\))?|...)$" over the games' titles, up to `characters`.
+std::string TitleList(const std::vector<SampleGame>& games, size_t characters);
+
+// Branches like "[^ -]{0,8}H[^ ]{3}" and "[^ -]{0,13}X[^ ]{1}$", joined by
+// "|", up to `characters`.
+std::string BoundedBranches(size_t characters, unsigned seed = 1);
+
+#endif
