@@ -21,6 +21,8 @@ struct ReplacementFile {
 // Opens a temporary file of a name of its own beside the file `path`
 // stands for; 0, with nothing made, when that file could not be written in
 // place (a folder, or no permission) or its folder takes no new file.
+// Temporaries of the file that an earlier save left behind are removed
+// first (see staletemporaries.h).
 int BeginReplacement(ReplacementFile& replacement, const char* path);
 
 void WriteReplacement(ReplacementFile& replacement, const void* data, size_t size);
