@@ -2,6 +2,7 @@
 // and prints every message box and fatal stop its start-up would show, and
 // what else would go wrong on the console, with the file and line of each.
 #include "check/stages.h"
+#include "check/temporaries.h"
 #include "check/warnings.h"
 
 #include <stdio.h>
@@ -24,8 +25,9 @@ const char* const Help =
     "disagree with (without one, games without a rom), the skin, catalogue lines\n"
     "skipped or left out, duplicate short names, favorites that name no game,\n"
     "filters that match no game, empty groups, default group and filter,\n"
-    "drivers and the RUN-ON-EXIT program that are not on the card, and\n"
-    "patterns refused as too costly. It opens no window and writes nothing.\n"
+    "drivers and the RUN-ON-EXIT program that are not on the card, patterns\n"
+    "refused as too costly, and temporary files left by saves cut off. It\n"
+    "opens no window and writes nothing.\n"
     "\n"
     "  --verbose  list at its line every game that a count of games is about\n"
     "  --help     this text\n"
@@ -63,5 +65,6 @@ int main(int argc, char** argv)
     }
     ReadCard();
     WarnAboutCard(verbose);
+    WarnAboutTemporaries();
     return FinishCheckOutput();
 }
