@@ -27,21 +27,26 @@ bool Ink(unsigned char code, int column, int row)
 }
 
 // The screen shows `text`, cut at `limit` characters, as the box draws it.
+// Rows off the text's band are compared whole: a check per pixel there
+// would cost the target most of its speed.
 void CheckScreen(const std::string& text, size_t limit)
 {
     Check(ScreenSurface != nullptr && ScreenSurface->format->BytesPerPixel == 2);
+    static const Uint16 black[320 * 2] = { 0 };
+    Check(ScreenSurface->w <= 320);
     size_t shown = text.size() < limit ? text.size() : limit;
-    Uint32 white = SDL_MapRGB(ScreenSurface->format, 255, 255, 255);
+    Uint16 white = (Uint16)SDL_MapRGB(ScreenSurface->format, 255, 255, 255);
     for (int y = 0; y < ScreenSurface->h; y++) {
         const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(ScreenSurface->pixels) +
                                                            y * ScreenSurface->pitch);
-        for (int x = 0; x < ScreenSurface->w; x++) {
-            bool ink = false;
-            if (x >= TextX && y >= TextY && y < TextY + GlyphHeight) {
-                size_t cell = (size_t)(x - TextX) / GlyphWidth;
-                if (cell < shown)
-                    ink = Ink((unsigned char)text[cell], (x - TextX) % GlyphWidth, y - TextY);
-            }
+        if (y < TextY || y >= TextY + GlyphHeight) {
+            Check(memcmp(row, black, ScreenSurface->w * 2) == 0);
+            continue;
+        }
+        Check(memcmp(row, black, TextX * 2) == 0);
+        for (int x = TextX; x < ScreenSurface->w; x++) {
+            size_t cell = (size_t)(x - TextX) / GlyphWidth;
+            bool ink = cell < shown && Ink((unsigned char)text[cell], (x - TextX) % GlyphWidth, y - TextY);
             Check(row[x] == (ink ? white : 0));
         }
     }
