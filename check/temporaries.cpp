@@ -39,7 +39,8 @@ void WarnAboutTemporariesOf(const char* fileName)
     FoundTemporaries found = { NULL, 0, 0 };
     ListTemporaries(fileName, Collect, &found);
     // The folder's own order differs from one file system to the next.
-    qsort(found.items, found.count, sizeof found.items[0], ByPath);
+    if (found.count > 1)
+        qsort(found.items, found.count, sizeof found.items[0], ByPath);
     const CheckPlace noPlace = { 0, 0 };
     for (int i = 0; i < found.count; i++)
         Warn(found.items[i].path, noPlace,
