@@ -28,7 +28,7 @@ int BeginReplacement(ReplacementFile& replacement, const char* path);
 void WriteReplacement(ReplacementFile& replacement, const void* data, size_t size);
 void WriteReplacementText(ReplacementFile& replacement, const char* text);
 
-// Closes the temporary file and renames it over the old one, then syncs the
+// Renames the temporary file over the old one and closes it, then syncs the
 // file system. On any failure the temporary file is removed, the old file
 // stays as it was and 0 is returned.
 int CommitReplacement(ReplacementFile& replacement);
