@@ -2,6 +2,7 @@
 // and prints every message box and fatal stop its start-up would show, and
 // what else would go wrong on the console, with the file and line of each.
 #include "check/stages.h"
+#include "check/temporaries.h"
 #include "check/warnings.h"
 
 #include <stdio.h>
@@ -25,11 +26,11 @@ const char* const Help =
     "skipped or left out, duplicate short names, favorites that name no game,\n"
     "filters that match no game, empty groups, default group and filter,\n"
     "drivers and the RUN-ON-EXIT program that are not on the card, patterns\n"
-    "refused as too costly (with what their trial took), and what will not\n"
-    "fit the screen: descriptions cut at its edge or in the header, group\n"
-    "names that run into the help line, menu columns that scroll, and\n"
-    "previews that cover the text or whose transparency will show. It opens\n"
-    "no window and writes nothing.\n"
+    "refused as too costly (with what their trial took), what will not fit\n"
+    "the screen (descriptions cut at its edge or in the header, group names\n"
+    "that run into the help line, menu columns that scroll, previews that\n"
+    "cover the text or whose transparency will show), and temporary files\n"
+    "left by saves cut off. It opens no window and writes nothing.\n"
     "What the selector would never reach after its first stop is listed after\n"
     "\"after the selector has stopped:\" and not counted.\n"
     "\n"
@@ -69,5 +70,6 @@ int main(int argc, char** argv)
     }
     ReadCard();
     WarnAboutCard(verbose);
+    WarnAboutTemporaries();
     return FinishCheckOutput();
 }

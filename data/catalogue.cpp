@@ -59,9 +59,12 @@ void ResetEntry(int index)
     ReleaseText(entry.cloneOf, block);
     ReleaseText(entry.genre, block);
     ReleaseText(entry.category, block);
-    free(block.start);
-    block.start = NULL;
-    block.size = 0;
+    // Most entries past the last game never held a block: no call for them.
+    if (block.start != NULL) {
+        free(block.start);
+        block.start = NULL;
+        block.size = 0;
+    }
     entry.favorite = 0;
     entry.visible = 0;
 }
@@ -139,7 +142,12 @@ void ReadDrivers()
         StopProgram();
         return;
     }
+    ReadDriversText(text);
+    free(text);
+}
 
+void ReadDriversText(const char* text)
+{
     GameCatalogueReads++;
     GameCatalogue.count = 0;
     char line[LineSize];
@@ -182,7 +190,6 @@ void ReadDrivers()
     for (int i = GameCatalogue.count; i < GameCatalogueCapacity; i++)
         ResetEntry(i);
     EndReadingText();
-    free(text);
     if (leftOut > 0)
         LogLine("%d drivers past the %dth left out", leftOut, GameCatalogueCapacity);
     printf("Done reading %d drivers - \n", GameCatalogue.count);

@@ -34,4 +34,8 @@ int FindGame(const char* shortName);
 // Reads the drivers file into GameCatalogue; a missing file ends the program.
 void ReadDrivers();
 
+// The catalogue from a drivers file's text already in memory, read as
+// ReadDrivers reads the file's.
+void ReadDriversText(const char* text);
+
 #endif

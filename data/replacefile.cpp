@@ -1,5 +1,7 @@
 #include "data/replacefile.h"
 
+#include "data/staletemporaries.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -78,10 +80,13 @@ int BeginReplacement(ReplacementFile& replacement, const char* path)
     if (!FindWritableTarget(path, replacement.path, sizeof replacement.path, status, exists))
         return 0;
     mode_t mode = exists ? status.st_mode & 07777 : NewFileMode();
+    // What saves cut off by a power cut left beside the file goes first.
+    RemoveStaleTemporaries(replacement.path);
     snprintf(replacement.temporaryPath, sizeof replacement.temporaryPath, "%s.XXXXXX", replacement.path);
     int descriptor = mkstemp(replacement.temporaryPath);
     if (descriptor < 0)
         return 0;
+    HoldTemporary(descriptor);
     // The owner can only be kept by root; the mode always.
     if (exists && fchown(descriptor, status.st_uid, status.st_gid) != 0) {
         // Another user's file, writable by us: it becomes ours.
@@ -117,13 +122,15 @@ int CommitReplacement(ReplacementFile& replacement)
         ok = 0;
     if (ok && fsync(fileno(replacement.file)) != 0)
         ok = 0;
-    if (fclose(replacement.file) != 0)
-        ok = 0;
-    replacement.file = NULL;
+    // Renamed while still open, so that its lock keeps it from being taken
+    // for a leftover up to the end; once fsync has answered, the close has
+    // nothing left to lose.
     if (ok && rename(replacement.temporaryPath, replacement.path) != 0)
         ok = 0;
     if (!ok)
         remove(replacement.temporaryPath);
+    fclose(replacement.file);
+    replacement.file = NULL;
     sync();
     return ok;
 }

@@ -21,6 +21,8 @@ struct ReplacementFile {
 // Opens a temporary file of a name of its own beside the file `path`
 // stands for; 0, with nothing made, when that file could not be written in
 // place (a folder, or no permission) or its folder takes no new file.
+// Temporaries of the file that an earlier save left behind are removed
+// first (see staletemporaries.h).
 int BeginReplacement(ReplacementFile& replacement, const char* path);
 
 // Whether BeginReplacement would succeed for `path`, found out without
@@ -30,7 +32,7 @@ int CouldReplace(const char* path);
 void WriteReplacement(ReplacementFile& replacement, const void* data, size_t size);
 void WriteReplacementText(ReplacementFile& replacement, const char* text);
 
-// Closes the temporary file and renames it over the old one, then syncs the
+// Renames the temporary file over the old one and closes it, then syncs the
 // file system. On any failure the temporary file is removed, the old file
 // stays as it was and 0 is returned.
 int CommitReplacement(ReplacementFile& replacement);

@@ -81,6 +81,7 @@ void ResetSettings()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUp();
+    FuzzLeaveBoxesUndrawn();
     std::string text = FuzzText(data, size);
     // An exact copy with its NUL, so reading past it is caught.
     char* copy = new char[text.size() + 1];

@@ -1,72 +1,55 @@
-// Reads the fuzzer's bytes as ./cfg/gamesifter-drivers.cfg and checks the
-// catalogue it makes: within its capacity, every text there and bounded.
+// Reads the fuzzer's bytes as the text of ./cfg/gamesifter-drivers.cfg and
+// checks the catalogue it makes: within its capacity, every text there and
+// bounded. The text is read from memory, as the reader reads the file's.
 #include "data/catalogue.h"
 
 #include "fuzz_support.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-
-char scratchFolder[] = "/tmp/gamesifter-drivers-fuzz-XXXXXX";
-
-void RemoveScratchFolder()
-{
-    if (chdir(scratchFolder) != 0)
-        return;
-    unlink("cfg/gamesifter-drivers.cfg");
-    rmdir("cfg");
-    if (chdir("/") == 0)
-        rmdir(scratchFolder);
-}
-
-// One scratch folder for the whole run, with the console out of the way.
-void EnterScratchFolder()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    Check(mkdtemp(scratchFolder) != nullptr);
-    Check(chdir(scratchFolder) == 0);
-    mkdir("cfg", 0755);
-    atexit(RemoveScratchFolder);
-}
+// Games of the input before: past them, entries were found empty then, and
+// a read stores games only below its count.
+int earlierCount = GameCatalogueCapacity;
 
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUp();
-    EnterScratchFolder();
-    FILE* file = fopen("cfg/gamesifter-drivers.cfg", "wb");
-    Check(file != nullptr);
-    Check(fwrite(data, 1, size, file) == size);
-    Check(fclose(file) == 0);
-
-    Check(RunCatchingExit([] { ReadDrivers(); }));
+    FuzzLeaveBoxesUndrawn();
+    std::string text = FuzzText(data, size);
+    // An exact copy with its NUL, so reading past it is caught.
+    char* copy = new char[text.size() + 1];
+    memcpy(copy, text.c_str(), text.size() + 1);
+    Check(RunCatchingExit([copy] { ReadDriversText(copy); }));
+    delete[] copy;
     Check(GameCatalogue.count >= 0 && GameCatalogue.count <= GameCatalogueCapacity);
-    for (int i = 0; i < GameCatalogueCapacity; i++) {
+    int checked = GameCatalogue.count > earlierCount ? GameCatalogue.count : earlierCount;
+    earlierCount = GameCatalogue.count;
+    for (int i = 0; i < checked; i++) {
         const GameEntry& e = GameCatalogue.entries[i];
         const char* texts[] = { e.description, e.shortName, e.year, e.manufacturer, e.cloneOf, e.genre, e.category };
+        if (i >= GameCatalogue.count) {
+            // Empty, whatever the input before stored there.
+            for (const char* field : texts)
+                Check(field != nullptr && field[0] == '\0');
+            Check(e.visible == 0 && e.favorite == 0);
+            continue;
+        }
         size_t total = 0;
-        for (const char* text : texts) {
-            Check(text != nullptr);
-            total += strlen(text);
+        for (const char* field : texts) {
+            Check(field != nullptr);
+            total += strlen(field);
         }
         // A line is cut at 511 characters, so its fields hold no more.
         Check(total <= 511);
-        if (i < GameCatalogue.count)
-            Check(e.visible == 1 && e.favorite == 0);
-        else
-            Check(total == 0 && e.visible == 0 && e.favorite == 0);
+        Check(e.visible == 1 && e.favorite == 0);
     }
     return 0;
 }

@@ -4,10 +4,12 @@
 #define GAMESIFTER_FUZZ_SUPPORT_H
 
 #include "platform/test_platform.h"
+#include "report/report.h"
 
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
@@ -30,6 +32,14 @@ inline void FuzzSetUp()
     TestResetPlatform();
     TestSetAutoDismiss(1);
 }
+
+// The text a box would show: formatted, and within the box's buffer.
+inline void CheckBoxText(const char* text) { Check(strlen(text) < 4096); }
+
+// For the parser targets, where drawing a box for every error would cost
+// far more than the parse: boxes are formatted and checked, not drawn.
+// messagebox_fuzz draws boxes of any text.
+inline void FuzzLeaveBoxesUndrawn() { ReportSink.messageBox = CheckBoxText; }
 
 // Runs body(); a fatal stop inside it returns here. True when it returned normally.
 template <class Body>

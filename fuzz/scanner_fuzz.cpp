@@ -101,6 +101,7 @@ void Scan(const Run& run)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUp();
+    FuzzLeaveBoxesUndrawn();
     if (size == 0)
         return 0;
     int choiceCount = data[0] % MaxChoices + 1;

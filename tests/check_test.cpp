@@ -430,6 +430,28 @@ TEST_F(CardCheck, StartUpRescanThatCannotWriteTheFile)
     }
 }
 
+// Each temporary a save cut off left is named, none is removed; files of
+// other names, and links, are none of the selector's.
+TEST_F(CardCheck, TemporariesLeftBySavesCutOff)
+{
+    for (const char* name : { "gamesifter-favorites.cfg.zX81ab", "gamesifter-favorites.cfg.Ab3dE9",
+                              "gamesifter-missing.cfg.Qw3rty", "gamesifter-favorites.cfg.tmp",
+                              "gamesifter.cfg.Ab3dE9" })
+        WriteFile(card + "/cfg/" + name, "pacm");
+    std::filesystem::create_symlink("gamesifter-favorites.cfg", card + "/cfg/gamesifter-favorites.cfg.Link01");
+    std::string before = Listing(card);
+    RunResult run = Check();
+    EXPECT_EQ(run.out, "cfg/gamesifter-favorites.cfg.Ab3dE9: warning: left by a save of cfg/gamesifter-favorites.cfg "
+                       "that did not finish; the selector's next save of that file removes it\n"
+                       "cfg/gamesifter-favorites.cfg.zX81ab: warning: left by a save of cfg/gamesifter-favorites.cfg "
+                       "that did not finish; the selector's next save of that file removes it\n"
+                       "cfg/gamesifter-missing.cfg.Qw3rty: warning: left by a save of cfg/gamesifter-missing.cfg "
+                       "that did not finish; the selector's next save of that file removes it\n"
+                       "0 message boxes, 0 fatal stops, 3 warnings.\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Listing(card), before);
+}
+
 // The missing-games file of the given short names, as the rescan writes it.
 std::string MissingRecords(const std::vector<std::string>& names)
 {
