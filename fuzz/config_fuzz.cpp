@@ -12,8 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 
+// The worker that tries costly patterns is forked again after every trial
+// its timer ends: a short time budget and a small quarantine (so a smaller
+// process to fork) keep the target near 10 M inputs an hour on one core,
+// while every path of the trial is still taken.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
+
 namespace {
 
+// Trials here may take 2.5 ms of CPU time (3 s on the console) instead of
+// 100 ms.
+const double FuzzConsoleSlowdown = 6000;
 
 bool Terminated(const char* field, size_t size) { return memchr(field, '\0', size) != nullptr; }
 
@@ -82,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUp();
     FuzzLeaveBoxesUndrawn();
+    TestSetConsoleSlowdown(FuzzConsoleSlowdown);
     std::string text = FuzzText(data, size);
     // An exact copy with its NUL, so reading past it is caught.
     char* copy = new char[text.size() + 1];

@@ -288,8 +288,14 @@ void PlatformExit(int status)
 // The PC the tests run on, as the desktop build. The ARM build of the
 // tests runs under qemu there, about 10 times slower than the PC's own
 // (bench/pattern_trial's table in both builds).
+namespace {
 #if defined(__arm__)
-double PlatformConsoleSlowdown() { return 15; }
+double ConsoleSlowdown = 15;
 #else
-double PlatformConsoleSlowdown() { return 150; }
+double ConsoleSlowdown = 150;
 #endif
+}
+
+double PlatformConsoleSlowdown() { return ConsoleSlowdown; }
+
+void TestSetConsoleSlowdown(double factor) { ConsoleSlowdown = factor; }

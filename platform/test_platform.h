@@ -29,6 +29,11 @@ void TestSaveScreenAt(Uint32 time, const char* path);
 // When set, every message box is dismissed by a press that arrives by itself.
 void TestSetAutoDismiss(int on);
 
+// How many times slower than this machine the console is taken to be, and
+// so how much CPU time a pattern's trial may take here: a larger factor
+// ends costly trials sooner, as the fuzz targets want.
+void TestSetConsoleSlowdown(double factor);
+
 // An idle script ends the run: once the clock is this far past the last
 // scripted change, the process ends with TestScriptEndedStatus.
 const Uint32 TestScriptIdleLimit = 60000;
