@@ -1,11 +1,11 @@
 #include "check/screenfit.h"
 
+#include "check/doubling.h"
 #include "check/stages.h"
 #include "config/readingplace.h"
 #include "config/scanner.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
-#include "data/grow.h"
 #include "ui/listlayout.h"
 #include "ui/menubar.h"
 
@@ -155,7 +155,7 @@ void NoteFilterDescriptionRead(const char* kept)
     ReadToken(token, position, written, sizeof written);
     if (strlen(written) <= strlen(kept))
         return;
-    MakeRoom(CutDescriptions.entries, CutDescriptions.count, CutDescriptions.capacity);
+    MakeRoomDoubling(CutDescriptions.entries, CutDescriptions.count, CutDescriptions.capacity);
     CutDescription& cut = CutDescriptions.entries[CutDescriptions.count++];
     cut.place = CurrentPlace();
     snprintf(cut.written, sizeof cut.written, "%s", written);

@@ -1,12 +1,13 @@
 #include "check/stages.h"
 
+#include "check/doubling.h"
+#include "check/gamenames.h"
 #include "check/screenfit.h"
 #include "config/patterntrial.h"
 #include "config/readingplace.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
 #include "data/favorites.h"
-#include "data/grow.h"
 #include "data/missing.h"
 #include "filter/engine.h"
 #include "ui/skin.h"
@@ -53,7 +54,7 @@ int RunStage(void (*stage)())
 
 void AddPlace(CheckPlace*& places, int& count, int& capacity, CheckPlace place)
 {
-    MakeRoom(places, count, capacity);
+    MakeRoomDoubling(places, count, capacity);
     places[count++] = place;
 }
 
@@ -66,7 +67,7 @@ void FinishPendingGroup(int groupsKept, int cut)
     GroupPending = 0;
     PendingGroup.enabled = PendingGroup.index < groupsKept;
     PendingGroup.cut = cut;
-    MakeRoom(CardPlaces.groups, CardPlaces.groupCount, CardPlaces.groupCapacity);
+    MakeRoomDoubling(CardPlaces.groups, CardPlaces.groupCount, CardPlaces.groupCapacity);
     CardPlaces.groups[CardPlaces.groupCount++] = PendingGroup;
 }
 
@@ -96,7 +97,7 @@ void CheckFavoriteName(const char* name)
 {
     if (!CardPlaces.catalogueRead)
         return;
-    if (FindGame(name) >= 0)
+    if (GameNamed(name) >= 0)
         return;
     size_t length = strlen(name);
     if (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\t'))
@@ -220,6 +221,7 @@ void ReadCard()
              "missing: the selector reads the card's files from this folder, and stops without its catalogue");
     ReadingMarks = NoteMark;
     CardPlaces.catalogueRead = RunStage(ReadCatalogueStage);
+    IndexGameNames();
     RunStage(ReadFavoritesStage);
     CardPlaces.mainFileRead = RunStage(ReadMainFileStage);
     FinishPendingGroup(ConfigSettings.GroupCount, !CardPlaces.mainFileRead);

@@ -1,5 +1,6 @@
 #include "check/warnings.h"
 
+#include "check/gamenames.h"
 #include "check/screenfit.h"
 #include "check/stages.h"
 #include "config/scanner.h"
@@ -53,15 +54,11 @@ void WarnAboutLeftOutAndDuplicates()
              CardPlaces.leftOutLines == 1 ? "" : "s", CardPlaces.leftOutLines == 1 ? "is" : "are",
              GameCatalogueCapacity);
     for (int i = 0; i < GameCatalogue.count; i++) {
-        for (int earlier = 0; earlier < i; earlier++) {
-            if (strcasecmp(GameCatalogue.entries[i].shortName, GameCatalogue.entries[earlier].shortName) == 0) {
-                Warn(DriversFile, GamePlace(i),
-                     "short name \"%s\" is also the game of line %d; favorites and optimized drivers only "
-                     "find that one",
-                     GameCatalogue.entries[i].shortName, GamePlace(earlier).line);
-                break;
-            }
-        }
+        int first = GameNamed(GameCatalogue.entries[i].shortName);
+        if (first >= 0 && first < i)
+            Warn(DriversFile, GamePlace(i),
+                 "short name \"%s\" is also the game of line %d; favorites and optimized drivers only find that one",
+                 GameCatalogue.entries[i].shortName, GamePlace(first).line);
     }
 }
 
@@ -272,7 +269,7 @@ void WarnAboutDrivers()
             Warn(MainFile, CardPlaces.optimizedDrivers[i],
                  "optimized driver of \"%s\" runs \"%s\", which is not an executable file on the card", driver.game,
                  driver.path);
-        if (CardPlaces.catalogueRead && FindGame(driver.game) < 0)
+        if (CardPlaces.catalogueRead && GameNamed(driver.game) < 0)
             Warn(MainFile, CardPlaces.optimizedDrivers[i], "optimized driver for \"%s\", which is not in the catalogue",
                  driver.game);
     }
