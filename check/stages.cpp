@@ -2,6 +2,7 @@
 
 #include "check/doubling.h"
 #include "check/gamenames.h"
+#include "check/misread.h"
 #include "check/screenfit.h"
 #include "config/patterntrial.h"
 #include "config/readingplace.h"
@@ -58,6 +59,14 @@ void AddPlace(CheckPlace*& places, int& count, int& capacity, CheckPlace place)
     places[count++] = place;
 }
 
+void AddEntry(CheckedEntry*& entries, int& count, int& capacity, CheckPlace place, int astray)
+{
+    MakeRoomDoubling(entries, count, capacity);
+    entries[count].place = place;
+    entries[count].astray = astray;
+    count++;
+}
+
 // A disabled group gives its slot to the next group, so a group was enabled
 // when its index is below the count of groups kept before the next one.
 void FinishPendingGroup(int groupsKept, int cut)
@@ -91,6 +100,13 @@ void NoteSetting(const char* keyword, CheckPlace place)
         CardPlaces.defaultFilter = place;
     else if (strcasecmp(keyword, "RUN-ON-EXIT") == 0)
         CardPlaces.runOnExit = place;
+    else if (strcasecmp(keyword, "Repeat-Delay") == 0)
+        CardPlaces.repeatDelay = place;
+    else if (strcasecmp(keyword, "Repeat-Rate") == 0)
+        CardPlaces.repeatRate = place;
+    else if (strcasecmp(keyword, "Update-Image-Freq") == 0)
+        CardPlaces.updateImageFreq = place;
+    NoteKeywordRead(keyword);
 }
 
 void CheckFavoriteName(const char* name)
@@ -114,12 +130,12 @@ void NoteMark(ReadingMark mark, const char* name, int number)
         NoteSetting(name, place);
         break;
     case MarkDriverLocation:
-        AddPlace(CardPlaces.driverLocations, CardPlaces.driverLocationCount, CardPlaces.driverLocationCapacity,
-                 place);
+        AddEntry(CardPlaces.driverLocations, CardPlaces.driverLocationCount, CardPlaces.driverLocationCapacity,
+                 place, NoteEntryRead(0));
         break;
     case MarkOptimizedDriver:
-        AddPlace(CardPlaces.optimizedDrivers, CardPlaces.optimizedDriverCount,
-                 CardPlaces.optimizedDriverCapacity, place);
+        AddEntry(CardPlaces.optimizedDrivers, CardPlaces.optimizedDriverCount,
+                 CardPlaces.optimizedDriverCapacity, place, NoteEntryRead(1));
         break;
     case MarkGroup:
         BeginGroup(name, place);
@@ -130,6 +146,8 @@ void NoteMark(ReadingMark mark, const char* name, int number)
         NoteFilterDescriptionRead(name);
         break;
     case MarkUnreadRest:
+        if (WarnAboutPlusValue())
+            break;
         WarnHere("the selector reads no further than this: a keyword cannot begin with \"%c\"",
                  ReadingPlace.text[ReadingOffset()]);
         break;

@@ -2,6 +2,7 @@
 
 #include "check/gamenames.h"
 #include "check/screenfit.h"
+#include "check/settingwarnings.h"
 #include "check/stages.h"
 #include "config/scanner.h"
 #include "config/settings.h"
@@ -254,23 +255,28 @@ void WarnAboutDrivers()
         const DriverLocation& location = settings.DriverLocations[i];
         if (!MissingFromCard(location.path))
             continue;
-        if (i < CardPlaces.driverLocationCount)
-            Warn(MainFile, CardPlaces.driverLocations[i],
-                 "driver location \"%s\" runs \"%s\", which is not an executable file on the card", location.name,
-                 location.path);
-        else if (CardPlaces.mainFileRead)
+        if (i < CardPlaces.driverLocationCount) {
+            if (!CardPlaces.driverLocations[i].astray)
+                Warn(MainFile, CardPlaces.driverLocations[i].place,
+                     "driver location \"%s\" runs \"%s\", which is not an executable file on the card",
+                     location.name, location.path);
+        } else if (CardPlaces.mainFileRead) {
             Warn(MainFile, NoPlace,
                  "the built-in driver location \"%s\" runs \"%s\", which is not an executable file on the card",
                  location.name, location.path);
+        }
     }
     for (int i = 0; i < settings.OptimizedDriverCount && i < CardPlaces.optimizedDriverCount; i++) {
         const OptimizedDriver& driver = settings.OptimizedDrivers[i];
+        const CheckedEntry& entry = CardPlaces.optimizedDrivers[i];
+        if (entry.astray)
+            continue;
         if (MissingFromCard(driver.path))
-            Warn(MainFile, CardPlaces.optimizedDrivers[i],
+            Warn(MainFile, entry.place,
                  "optimized driver of \"%s\" runs \"%s\", which is not an executable file on the card", driver.game,
                  driver.path);
         if (CardPlaces.catalogueRead && GameNamed(driver.game) < 0)
-            Warn(MainFile, CardPlaces.optimizedDrivers[i], "optimized driver for \"%s\", which is not in the catalogue",
+            Warn(MainFile, entry.place, "optimized driver for \"%s\", which is not in the catalogue",
                  driver.game);
     }
 }
@@ -328,6 +334,7 @@ void WarnAboutCard(int verbose)
     // After a stop, what the file did not get to say is no news.
     if (ConfigSettings.GroupCount == 0 && CardPlaces.mainFileRead)
         Warn(MainFile, NoPlace, "no enabled Filter-Group: the list shows no games");
+    WarnAboutHardSettings();
     WarnAboutFilters();
     if (CardPlaces.mainFileRead)
         WarnAboutDefaults();
