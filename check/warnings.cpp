@@ -145,7 +145,7 @@ void WarnAboutPreviews(int verbose)
         if (MakePath(path, "./images/%s.png", name) && PathExists(path)) {
             SDL_Surface* picture = LoadPicture(path + 2, path);
             if (picture != NULL) {
-                WarnAboutPreviewFit(path + 2, picture);
+                NotePreviewFit(path + 2, picture);
                 SDL_FreeSurface(picture);
             }
             continue;
@@ -157,6 +157,7 @@ void WarnAboutPreviews(int verbose)
     if (missing > 0)
         Warn(DriversFile, NoPlace, "%d of %d games have no preview picture in images/%s", missing,
              GameCatalogue.count, verbose ? "" : " (--verbose lists them)");
+    WarnAboutPreviewsFit(verbose);
 }
 
 // A skin that cannot be loaded was reported as the selector's box.
