@@ -24,6 +24,8 @@ namespace {
 
 const CheckPlace NoPlace = { 0, 0 };
 const int PathSize = 512;
+// Characters of its own path the selector keeps to find its folder.
+const int ProgramPathKept = 255;
 
 // The path made from `format` and a name; 0 when it does not fit, since a
 // cut path would name some other file.
@@ -317,10 +319,29 @@ void WarnAboutRunOnExit()
              program);
 }
 
+// The selector keeps 255 characters of its own path before it looks for the
+// "/" that ends its folder: from a folder of 255 or more it cannot find its
+// way home, as the emulator starts it again by that path after a game.
+void WarnAboutFolderPath()
+{
+    char folder[4096];
+    if (getcwd(folder, sizeof folder) == NULL)
+        return;
+    int length = (int)strlen(folder);
+    if (length < ProgramPathKept)
+        return;
+    Warn("gamesifter.gpe", NoPlace,
+         "the card's folder is %d characters long here: the selector keeps %d characters of its own path, so it "
+         "cannot enter its own folder and stops with \"Unable to find drivers ./cfg/gamesifter-drivers.cfg\"; its "
+         "folder's path must be shorter than %d characters",
+         length, ProgramPathKept, ProgramPathKept);
+}
+
 }
 
 void WarnAboutCard(int verbose)
 {
+    WarnAboutFolderPath();
     if (CardPlaces.catalogueRead) {
         if (GameCatalogue.count == 0)
             Warn(DriversFile, NoPlace, "the catalogue holds no game");

@@ -698,6 +698,29 @@ TEST_F(CardCheck, OneOfEachProblem)
     EXPECT_EQ(run.status, 2);
 }
 
+// The selector cuts its own path at 255 characters before it looks for its
+// folder: a folder of 254 characters still works, one of 255 does not.
+TEST_F(CardCheck, FolderPathTooLongForTheSelector)
+{
+    ASSERT_LT(dir.size(), 200u);
+    for (int length : {254, 255}) {
+        std::string folder = dir + "/long";
+        folder += "/" + std::string(length - folder.size() - 1, 'x');
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
+        std::filesystem::rename(card, folder);
+        card = folder;
+        RunResult run = Check();
+        if (length == 254)
+            EXPECT_EQ(run.out, "No problems found.\n");
+        else
+            EXPECT_EQ(run.out, "gamesifter.gpe: warning: the card's folder is 255 characters long here: the selector "
+                               "keeps 255 characters of its own path, so it cannot enter its own folder and stops "
+                               "with \"Unable to find drivers ./cfg/gamesifter-drivers.cfg\"; its folder's path must "
+                               "be shorter than 255 characters\n"
+                               "0 message boxes, 0 fatal stops, 1 warning.\n");
+    }
+}
+
 TEST_F(CardCheck, HelpAndBadArguments)
 {
     RunResult help = RunBinary(GAMESIFTER_CHECK_BINARY, {"--help"});
