@@ -78,9 +78,13 @@ int KnownFileRank(const char* fileName)
 
 int FileRank(const char* fileName)
 {
+    // Reports mostly come in runs about one file.
+    static int lastRank = -1;
+    if (lastRank >= 0 && strcmp(Files[lastRank], fileName) == 0)
+        return lastRank;
     int known = KnownFileRank(fileName);
     if (known >= 0)
-        return known;
+        return lastRank = known;
     MakeRoomDoubling(Files, FileCount, FileCapacity);
     const char* copy = CopyText(fileName);
     Files[FileCount] = copy != NULL ? copy : "";
@@ -89,7 +93,7 @@ int FileRank(const char* fileName)
         IndexFiles(2 * FileCount);
     else
         AddToNameIndex(FileIndex, FileHash(Files[FileCount - 1]), FileCount - 1);
-    return FileCount - 1;
+    return lastRank = FileCount - 1;
 }
 
 // A line feed ends a line; so does a carriage return not followed by one.
@@ -188,6 +192,15 @@ void PrintOnOneLine(FILE* out, const char* text)
     static const char Escaped[] = "\a\b\t\n\v\f\r\\";
     static const char Letters[] = "abtnvfr\\";
     for (const char* c = text; *c; c++) {
+        // Runs of plain characters in one write: a long report is mostly them.
+        size_t plain = 0;
+        while (c[plain] != '\0' && c[plain] != '\\' && (unsigned char)c[plain] >= 0x20 && c[plain] != 0x7f)
+            plain++;
+        if (plain > 0) {
+            fwrite(c, 1, plain, out);
+            c += plain - 1;
+            continue;
+        }
         unsigned char byte = (unsigned char)*c;
         const char* special = strchr(Escaped, *c);
         if (special != NULL)
