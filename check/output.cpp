@@ -1,8 +1,9 @@
 #include "check/output.h"
 
-#include "data/grow.h"
+#include "check/doubling.h"
 #include "config/readingplace.h"
 #include "data/copytext.h"
+#include "data/nameindex.h"
 
 #include <stdarg.h>
 #include <stdlib.h>
@@ -40,15 +41,59 @@ struct LineCache {
     int lineStart;
 } Counted = { NULL, 0, 1, 0 };
 
-int FileRank(const char* fileName)
+// Files by name, so that a report about each of thousands of pictures does
+// not walk all the files named before it. Room: files it has room for.
+NameIndex FileIndex = { NULL, 0 };
+int FileIndexRoom = 0;
+
+unsigned FileHash(const char* fileName) { return FoldedNameHash(fileName, (size_t)-1); }
+
+void IndexFiles(int room)
 {
-    for (int i = 0; i < FileCount; i++) {
+    ReleaseNameIndex(FileIndex);
+    FileIndexRoom = 0;
+    if (!CreateNameIndex(FileIndex, room))
+        return;
+    FileIndexRoom = room;
+    for (int i = 0; i < FileCount; i++)
+        AddToNameIndex(FileIndex, FileHash(Files[i]), i);
+}
+
+int KnownFileRank(const char* fileName)
+{
+    if (FileIndexRoom == 0) {
+        for (int i = 0; i < FileCount; i++) {
+            if (strcmp(Files[i], fileName) == 0)
+                return i;
+        }
+        return -1;
+    }
+    unsigned probe = 0;
+    for (int i; (i = NextNameCandidate(FileIndex, FileHash(fileName), probe)) >= 0;) {
         if (strcmp(Files[i], fileName) == 0)
             return i;
     }
-    MakeRoom(Files, FileCount, FileCapacity);
-    Files[FileCount] = CopyText(fileName);
-    return FileCount++;
+    return -1;
+}
+
+int FileRank(const char* fileName)
+{
+    // Reports mostly come in runs about one file.
+    static int lastRank = -1;
+    if (lastRank >= 0 && strcmp(Files[lastRank], fileName) == 0)
+        return lastRank;
+    int known = KnownFileRank(fileName);
+    if (known >= 0)
+        return lastRank = known;
+    MakeRoomDoubling(Files, FileCount, FileCapacity);
+    const char* copy = CopyText(fileName);
+    Files[FileCount] = copy != NULL ? copy : "";
+    FileCount++;
+    if (FileCount > FileIndexRoom)
+        IndexFiles(2 * FileCount);
+    else
+        AddToNameIndex(FileIndex, FileHash(Files[FileCount - 1]), FileCount - 1);
+    return lastRank = FileCount - 1;
 }
 
 // A line feed ends a line; so does a carriage return not followed by one.
@@ -75,7 +120,7 @@ CheckPlace PlaceOfOffset(const char* text, int offset, int withColumn)
 
 void AddLine(const char* fileName, CheckPlace place, const char* text)
 {
-    MakeRoom(Lines, LineCount, LineCapacity);
+    MakeRoomDoubling(Lines, LineCount, LineCapacity);
     ReportLine& line = Lines[LineCount];
     line.fileRank = FileRank(fileName);
     line.place = place;
@@ -147,6 +192,15 @@ void PrintOnOneLine(FILE* out, const char* text)
     static const char Escaped[] = "\a\b\t\n\v\f\r\\";
     static const char Letters[] = "abtnvfr\\";
     for (const char* c = text; *c; c++) {
+        // Runs of plain characters in one write: a long report is mostly them.
+        size_t plain = 0;
+        while (c[plain] != '\0' && c[plain] != '\\' && (unsigned char)c[plain] >= 0x20 && c[plain] != 0x7f)
+            plain++;
+        if (plain > 0) {
+            fwrite(c, 1, plain, out);
+            c += plain - 1;
+            continue;
+        }
         unsigned char byte = (unsigned char)*c;
         const char* special = strchr(Escaped, *c);
         if (special != NULL)

@@ -1,11 +1,13 @@
 #include "check/screenfit.h"
 
+#include "check/doubling.h"
 #include "check/stages.h"
 #include "config/readingplace.h"
 #include "config/scanner.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
-#include "data/grow.h"
+#include "data/copytext.h"
+#include "gfx/fonts.h"
 #include "ui/listlayout.h"
 #include "ui/menubar.h"
 
@@ -15,6 +17,30 @@
 namespace {
 
 const CheckPlace NoPlace = { 0, 0 };
+
+// The characters of a text up to the last one that puts a pixel on the
+// screen in `font` (256 glyphs of `glyphBytes`): blanks after it show
+// nothing, so nothing visible is cut with them.
+int InkLength(const char* text, const unsigned char* font, int glyphBytes)
+{
+    int ink = 0;
+    for (int i = 0; text[i] != '\0'; i++) {
+        const unsigned char* glyph = font + (unsigned char)text[i] * glyphBytes;
+        for (int b = 0; b < glyphBytes; b++) {
+            if (glyph[b] != 0) {
+                ink = i + 1;
+                break;
+            }
+        }
+    }
+    return ink;
+}
+
+// The list's rows in the 9x18 bold face; the header and group line in
+// 7x13; the menus' items in 7x13 bold.
+int RowInk(const char* text) { return InkLength(text, Font9x18Bold, (int)sizeof Font9x18Bold / 256); }
+int StatusInk(const char* text) { return InkLength(text, Font7x13, (int)sizeof Font7x13 / 256); }
+int MenuInk(const char* text) { return InkLength(text, Font7x13Bold, (int)sizeof Font7x13Bold / 256); }
 
 // Enough of a description as written to show what the selector cuts.
 const int WrittenSize = 256;
@@ -45,7 +71,7 @@ void WarnAboutRows(int verbose)
     int cut = 0;
     for (int i = 0; i < GameCatalogue.count; i++) {
         const char* description = GameCatalogue.entries[i].description;
-        if ((int)strlen(description) <= RowCharacters)
+        if (RowInk(description) <= RowCharacters)
             continue;
         cut++;
         if (verbose)
@@ -58,10 +84,35 @@ void WarnAboutRows(int verbose)
              GameCatalogue.count, RowCharacters, verbose ? "" : " (--verbose lists them)");
 }
 
-void WarnAboutGroup(const CheckedGroup& checked, int shownBefore)
+// Characters of a group name the Groups drop-down shows before the
+// screen's right edge: its box is as wide as the longest name, and one
+// that would cross the edge is pulled left, but not past the left edge.
+int GroupsMenuRoom()
+{
+    int longest = 0;
+    for (int g = 0; g < ConfigSettings.GroupCount; g++) {
+        int length = (int)strlen(ConfigSettings.Groups[g].name);
+        if (length > longest)
+            longest = length;
+    }
+    int width = longest * MenuItemGlyphWidth + 2 * MenuBoxPadding;
+    int x = MenuFirstTitleX;
+    if (x + width > ScreenWidth) {
+        x = MenuBoxRight - width;
+        if (x < 0)
+            x = 0;
+    }
+    return (ScreenWidth - x - MenuBoxPadding) / MenuItemGlyphWidth;
+}
+
+void WarnAboutGroup(const CheckedGroup& checked, int shownBefore, int menuRoom)
 {
     const FilterGroup& group = ConfigSettings.Groups[checked.index];
-    if ((int)strlen(group.name) > GroupNameRoom)
+    if (MenuInk(group.name) > menuRoom)
+        Warn(MainFile, checked.place,
+             "group name \"%s\" is cut at the right edge of the screen in the Groups menu, which shows \"%.*s\"",
+             group.name, menuRoom, group.name);
+    if (StatusInk(group.name) > GroupNameRoom)
         Warn(MainFile, checked.place,
              "group name \"%s\" runs into the help line at the bottom of the list: the group line has room for %d "
              "characters of a name",
@@ -116,9 +167,10 @@ PicturePixel PixelAt(SDL_Surface* picture, int x, int y)
 
 // The selector keeps neither a picture's alpha nor its own colour key: only
 // its grey is seen through, and every other pixel shows its colour.
-void WarnAboutTransparency(const char* fileName, SDL_Surface* picture)
+void CountShownTransparency(SDL_Surface* picture, int& shown, int& black)
 {
-    int shown = 0, black = 0;
+    shown = 0;
+    black = 0;
     if (SDL_LockSurface(picture) != 0)
         return;
     for (int y = 0; y < picture->h; y++) {
@@ -132,11 +184,48 @@ void WarnAboutTransparency(const char* fileName, SDL_Surface* picture)
         }
     }
     SDL_UnlockSurface(picture);
-    if (shown > 0)
-        Warn(fileName, NoPlace,
+}
+
+// A preview that covers text or shows its transparency; the others are
+// only counted.
+struct PreviewProblem {
+    char* fileName;
+    int width, height;
+    int coversHeader, coversRows;
+    int shown, black;
+};
+
+struct PreviewProblemsRecord {
+    PreviewProblem* entries;
+    int count;
+    int capacity;
+    int checked;
+} PreviewProblems = { NULL, 0, 0, 0 };
+
+const int HeaderBottom = HeaderY + StatusGlyphHeight;
+const int RowsStart = RowX + RowGlyphWidth;
+// The largest preview whose frame stays below the header and beside the rows.
+const int FittingWidth = PreviewRight - PreviewFrame - RowsStart;
+const int FittingHeight = PreviewBottom - PreviewFrame - HeaderBottom;
+
+void ListPreviewProblem(const PreviewProblem& problem)
+{
+    const char* name = problem.fileName;
+    if (problem.coversHeader)
+        Warn(name, NoPlace, "%dx%d: the preview covers the header; one up to %d pixels high stays below it",
+             problem.width, problem.height, FittingHeight);
+    if (problem.coversRows)
+        Warn(name, NoPlace,
+             "%dx%d: the preview covers the rows' text from its first character; one up to %d pixels wide leaves it",
+             problem.width, problem.height, FittingWidth);
+    if (problem.shown > 0)
+        Warn(name, NoPlace,
              "%d transparent pixel%s will show %s: the selector draws a picture without its transparency, and "
              "only RGB(128,128,128) is seen through",
-             shown, shown == 1 ? "" : "s", black == shown ? "black" : shown == 1 ? "in its own colour" : "in their own colours");
+             problem.shown, problem.shown == 1 ? "" : "s",
+             problem.black == problem.shown ? "black"
+             : problem.shown == 1           ? "in its own colour"
+                                            : "in their own colours");
 }
 
 }
@@ -153,9 +242,9 @@ void NoteFilterDescriptionRead(const char* kept)
     char written[WrittenSize];
     int position = 0;
     ReadToken(token, position, written, sizeof written);
-    if (strlen(written) <= strlen(kept))
+    if (StatusInk(written) <= (int)strlen(kept))
         return;
-    MakeRoom(CutDescriptions.entries, CutDescriptions.count, CutDescriptions.capacity);
+    MakeRoomDoubling(CutDescriptions.entries, CutDescriptions.count, CutDescriptions.capacity);
     CutDescription& cut = CutDescriptions.entries[CutDescriptions.count++];
     cut.place = CurrentPlace();
     snprintf(cut.written, sizeof cut.written, "%s", written);
@@ -166,28 +255,58 @@ void WarnAboutScreenFit(int verbose)
     if (CardPlaces.catalogueRead)
         WarnAboutRows(verbose);
     int shown = 0;
+    int menuRoom = GroupsMenuRoom();
     for (int i = 0; i < CardPlaces.groupCount; i++) {
         const CheckedGroup& checked = CardPlaces.groups[i];
         if (!checked.enabled || checked.cut || checked.index >= ConfigSettings.GroupCount)
             continue;
-        WarnAboutGroup(checked, shown);
+        WarnAboutGroup(checked, shown, menuRoom);
         shown++;
     }
 }
 
-void WarnAboutPreviewFit(const char* fileName, SDL_Surface* picture)
+void NotePreviewFit(const char* fileName, SDL_Surface* picture)
 {
+    PreviewProblems.checked++;
+    PreviewProblem problem;
+    problem.width = picture->w;
+    problem.height = picture->h;
     int frameLeft = PreviewRight - picture->w - PreviewFrame;
     int frameTop = PreviewBottom - picture->h - PreviewFrame;
-    int headerBottom = HeaderY + StatusGlyphHeight;
-    int rowsStart = RowX + RowGlyphWidth;
-    if (frameTop < headerBottom)
-        Warn(fileName, NoPlace, "%dx%d: the preview covers the header; one up to %d pixels high stays below it",
-             picture->w, picture->h, PreviewBottom - PreviewFrame - headerBottom);
-    if (frameLeft < rowsStart && frameTop < RowsBottom)
-        Warn(fileName, NoPlace,
-             "%dx%d: the preview covers the rows' text from its first character; one up to %d pixels wide leaves "
-             "it",
-             picture->w, picture->h, PreviewRight - PreviewFrame - rowsStart);
-    WarnAboutTransparency(fileName, picture);
+    problem.coversHeader = frameTop < HeaderBottom;
+    problem.coversRows = frameLeft < RowsStart && frameTop < RowsBottom;
+    CountShownTransparency(picture, problem.shown, problem.black);
+    if (!problem.coversHeader && !problem.coversRows && problem.shown == 0)
+        return;
+    problem.fileName = CopyText(fileName);
+    if (problem.fileName == NULL)
+        return;
+    MakeRoomDoubling(PreviewProblems.entries, PreviewProblems.count, PreviewProblems.capacity);
+    PreviewProblems.entries[PreviewProblems.count++] = problem;
+}
+
+void WarnAboutPreviewsFit(int verbose)
+{
+    int tooBig = 0, seeThrough = 0;
+    for (int i = 0; i < PreviewProblems.count; i++) {
+        const PreviewProblem& problem = PreviewProblems.entries[i];
+        tooBig += problem.coversHeader || problem.coversRows;
+        seeThrough += problem.shown > 0;
+    }
+    const char* more = verbose ? "" : " (--verbose lists them)";
+    const int checked = PreviewProblems.checked;
+    if (tooBig > 0)
+        Warn("images/", NoPlace,
+             "%d of %d previews cover the header or the rows' text: one up to %dx%d pixels leaves both; "
+             "tools/fit-previews makes previews that fit%s",
+             tooBig, checked, FittingWidth, FittingHeight, more);
+    if (seeThrough > 0)
+        Warn("images/", NoPlace,
+             "%d of %d previews have transparent pixels that will show: the selector draws a picture without its "
+             "transparency; tools/fit-previews makes previews without it%s",
+             seeThrough, checked, more);
+    if (!verbose)
+        return;
+    for (int i = 0; i < PreviewProblems.count; i++)
+        ListPreviewProblem(PreviewProblems.entries[i]);
 }

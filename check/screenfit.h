@@ -16,8 +16,12 @@ void NoteFilterDescriptionRead(const char* kept);
 // runs after ReadCard. `verbose`: list every cut description at its line.
 void WarnAboutScreenFit(int verbose);
 
-// One preview picture as IMG_Load gave it; `fileName` is its path inside
-// the card.
-void WarnAboutPreviewFit(const char* fileName, SDL_Surface* picture);
+// One preview picture as it was loaded; `fileName` is its path inside the
+// card. Notes whether it covers text or shows its transparency.
+void NotePreviewFit(const char* fileName, SDL_Surface* picture);
+
+// Counts the previews noted that cover text or show their transparency;
+// `verbose`: lists each at its file.
+void WarnAboutPreviewsFit(int verbose);
 
 #endif

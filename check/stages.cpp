@@ -1,12 +1,14 @@
 #include "check/stages.h"
 
+#include "check/doubling.h"
+#include "check/gamenames.h"
+#include "check/misread.h"
 #include "check/screenfit.h"
 #include "config/patterntrial.h"
 #include "config/readingplace.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
 #include "data/favorites.h"
-#include "data/grow.h"
 #include "data/missing.h"
 #include "filter/engine.h"
 #include "ui/skin.h"
@@ -53,8 +55,16 @@ int RunStage(void (*stage)())
 
 void AddPlace(CheckPlace*& places, int& count, int& capacity, CheckPlace place)
 {
-    MakeRoom(places, count, capacity);
+    MakeRoomDoubling(places, count, capacity);
     places[count++] = place;
+}
+
+void AddEntry(CheckedEntry*& entries, int& count, int& capacity, CheckPlace place, int astray)
+{
+    MakeRoomDoubling(entries, count, capacity);
+    entries[count].place = place;
+    entries[count].astray = astray;
+    count++;
 }
 
 // A disabled group gives its slot to the next group, so a group was enabled
@@ -66,7 +76,7 @@ void FinishPendingGroup(int groupsKept, int cut)
     GroupPending = 0;
     PendingGroup.enabled = PendingGroup.index < groupsKept;
     PendingGroup.cut = cut;
-    MakeRoom(CardPlaces.groups, CardPlaces.groupCount, CardPlaces.groupCapacity);
+    MakeRoomDoubling(CardPlaces.groups, CardPlaces.groupCount, CardPlaces.groupCapacity);
     CardPlaces.groups[CardPlaces.groupCount++] = PendingGroup;
 }
 
@@ -90,13 +100,20 @@ void NoteSetting(const char* keyword, CheckPlace place)
         CardPlaces.defaultFilter = place;
     else if (strcasecmp(keyword, "RUN-ON-EXIT") == 0)
         CardPlaces.runOnExit = place;
+    else if (strcasecmp(keyword, "Repeat-Delay") == 0)
+        CardPlaces.repeatDelay = place;
+    else if (strcasecmp(keyword, "Repeat-Rate") == 0)
+        CardPlaces.repeatRate = place;
+    else if (strcasecmp(keyword, "Update-Image-Freq") == 0)
+        CardPlaces.updateImageFreq = place;
+    NoteKeywordRead(keyword);
 }
 
 void CheckFavoriteName(const char* name)
 {
     if (!CardPlaces.catalogueRead)
         return;
-    if (FindGame(name) >= 0)
+    if (GameNamed(name) >= 0)
         return;
     size_t length = strlen(name);
     if (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\t'))
@@ -113,12 +130,12 @@ void NoteMark(ReadingMark mark, const char* name, int number)
         NoteSetting(name, place);
         break;
     case MarkDriverLocation:
-        AddPlace(CardPlaces.driverLocations, CardPlaces.driverLocationCount, CardPlaces.driverLocationCapacity,
-                 place);
+        AddEntry(CardPlaces.driverLocations, CardPlaces.driverLocationCount, CardPlaces.driverLocationCapacity,
+                 place, NoteEntryRead(0));
         break;
     case MarkOptimizedDriver:
-        AddPlace(CardPlaces.optimizedDrivers, CardPlaces.optimizedDriverCount,
-                 CardPlaces.optimizedDriverCapacity, place);
+        AddEntry(CardPlaces.optimizedDrivers, CardPlaces.optimizedDriverCount,
+                 CardPlaces.optimizedDriverCapacity, place, NoteEntryRead(1));
         break;
     case MarkGroup:
         BeginGroup(name, place);
@@ -129,6 +146,8 @@ void NoteMark(ReadingMark mark, const char* name, int number)
         NoteFilterDescriptionRead(name);
         break;
     case MarkUnreadRest:
+        if (WarnAboutPlusValue())
+            break;
         WarnHere("the selector reads no further than this: a keyword cannot begin with \"%c\"",
                  ReadingPlace.text[ReadingOffset()]);
         break;
@@ -220,6 +239,7 @@ void ReadCard()
              "missing: the selector reads the card's files from this folder, and stops without its catalogue");
     ReadingMarks = NoteMark;
     CardPlaces.catalogueRead = RunStage(ReadCatalogueStage);
+    IndexGameNames();
     RunStage(ReadFavoritesStage);
     CardPlaces.mainFileRead = RunStage(ReadMainFileStage);
     FinishPendingGroup(ConfigSettings.GroupCount, !CardPlaces.mainFileRead);

@@ -20,6 +20,14 @@ struct CheckedGroup {
     int filterCapacity;
 };
 
+// An entry of Driver-Locations or Game-Optimized-Drivers.
+struct CheckedEntry {
+    CheckPlace place;
+    // Read where an unquoted path had made the block's reading go astray:
+    // what it holds is no entry the file meant.
+    int astray;
+};
+
 struct CardPlacesRecord {
     // The files as far as the selector got with them: 1 when read to the end.
     int catalogueRead;
@@ -33,10 +41,16 @@ struct CardPlacesRecord {
     CheckPlace defaultFilterGroup;
     CheckPlace defaultFilter;
     CheckPlace runOnExit;
-    CheckPlace* driverLocations;
+    // The last of each; line 0 when the file gives none.
+    CheckPlace repeatDelay;
+    CheckPlace repeatRate;
+    CheckPlace updateImageFreq;
+    // The one of those three whose value began with "+", NULL for none.
+    const char* plusValueSetting;
+    CheckedEntry* driverLocations;
     int driverLocationCount;
     int driverLocationCapacity;
-    CheckPlace* optimizedDrivers;
+    CheckedEntry* optimizedDrivers;
     int optimizedDriverCount;
     int optimizedDriverCapacity;
     // Every group met, disabled ones too, in file order.

@@ -1,8 +1,8 @@
 #include "check/temporaries.h"
 
+#include "check/doubling.h"
 #include "check/output.h"
 #include "check/stages.h"
-#include "data/grow.h"
 #include "data/staletemporaries.h"
 
 #include <stdio.h>
@@ -24,7 +24,7 @@ struct FoundTemporaries {
 void Collect(const char* temporaryPath, void* context)
 {
     FoundTemporaries& found = *static_cast<FoundTemporaries*>(context);
-    MakeRoom(found.items, found.count, found.capacity);
+    MakeRoomDoubling(found.items, found.count, found.capacity);
     snprintf(found.items[found.count].path, sizeof found.items[found.count].path, "%s", temporaryPath);
     found.count++;
 }

@@ -1,6 +1,8 @@
 #include "check/warnings.h"
 
+#include "check/gamenames.h"
 #include "check/screenfit.h"
+#include "check/settingwarnings.h"
 #include "check/stages.h"
 #include "config/scanner.h"
 #include "config/settings.h"
@@ -22,6 +24,8 @@ namespace {
 
 const CheckPlace NoPlace = { 0, 0 };
 const int PathSize = 512;
+// Characters of its own path the selector keeps to find its folder.
+const int ProgramPathKept = 255;
 
 // The path made from `format` and a name; 0 when it does not fit, since a
 // cut path would name some other file.
@@ -53,15 +57,11 @@ void WarnAboutLeftOutAndDuplicates()
              CardPlaces.leftOutLines == 1 ? "" : "s", CardPlaces.leftOutLines == 1 ? "is" : "are",
              GameCatalogueCapacity);
     for (int i = 0; i < GameCatalogue.count; i++) {
-        for (int earlier = 0; earlier < i; earlier++) {
-            if (strcasecmp(GameCatalogue.entries[i].shortName, GameCatalogue.entries[earlier].shortName) == 0) {
-                Warn(DriversFile, GamePlace(i),
-                     "short name \"%s\" is also the game of line %d; favorites and optimized drivers only "
-                     "find that one",
-                     GameCatalogue.entries[i].shortName, GamePlace(earlier).line);
-                break;
-            }
-        }
+        int first = GameNamed(GameCatalogue.entries[i].shortName);
+        if (first >= 0 && first < i)
+            Warn(DriversFile, GamePlace(i),
+                 "short name \"%s\" is also the game of line %d; favorites and optimized drivers only find that one",
+                 GameCatalogue.entries[i].shortName, GamePlace(first).line);
     }
 }
 
@@ -147,7 +147,7 @@ void WarnAboutPreviews(int verbose)
         if (MakePath(path, "./images/%s.png", name) && PathExists(path)) {
             SDL_Surface* picture = LoadPicture(path + 2, path);
             if (picture != NULL) {
-                WarnAboutPreviewFit(path + 2, picture);
+                NotePreviewFit(path + 2, picture);
                 SDL_FreeSurface(picture);
             }
             continue;
@@ -159,6 +159,7 @@ void WarnAboutPreviews(int verbose)
     if (missing > 0)
         Warn(DriversFile, NoPlace, "%d of %d games have no preview picture in images/%s", missing,
              GameCatalogue.count, verbose ? "" : " (--verbose lists them)");
+    WarnAboutPreviewsFit(verbose);
 }
 
 // A skin that cannot be loaded was reported as the selector's box.
@@ -257,23 +258,28 @@ void WarnAboutDrivers()
         const DriverLocation& location = settings.DriverLocations[i];
         if (!MissingFromCard(location.path))
             continue;
-        if (i < CardPlaces.driverLocationCount)
-            Warn(MainFile, CardPlaces.driverLocations[i],
-                 "driver location \"%s\" runs \"%s\", which is not an executable file on the card", location.name,
-                 location.path);
-        else if (CardPlaces.mainFileRead)
+        if (i < CardPlaces.driverLocationCount) {
+            if (!CardPlaces.driverLocations[i].astray)
+                Warn(MainFile, CardPlaces.driverLocations[i].place,
+                     "driver location \"%s\" runs \"%s\", which is not an executable file on the card",
+                     location.name, location.path);
+        } else if (CardPlaces.mainFileRead) {
             Warn(MainFile, NoPlace,
                  "the built-in driver location \"%s\" runs \"%s\", which is not an executable file on the card",
                  location.name, location.path);
+        }
     }
     for (int i = 0; i < settings.OptimizedDriverCount && i < CardPlaces.optimizedDriverCount; i++) {
         const OptimizedDriver& driver = settings.OptimizedDrivers[i];
+        const CheckedEntry& entry = CardPlaces.optimizedDrivers[i];
+        if (entry.astray)
+            continue;
         if (MissingFromCard(driver.path))
-            Warn(MainFile, CardPlaces.optimizedDrivers[i],
+            Warn(MainFile, entry.place,
                  "optimized driver of \"%s\" runs \"%s\", which is not an executable file on the card", driver.game,
                  driver.path);
-        if (CardPlaces.catalogueRead && FindGame(driver.game) < 0)
-            Warn(MainFile, CardPlaces.optimizedDrivers[i], "optimized driver for \"%s\", which is not in the catalogue",
+        if (CardPlaces.catalogueRead && GameNamed(driver.game) < 0)
+            Warn(MainFile, entry.place, "optimized driver for \"%s\", which is not in the catalogue",
                  driver.game);
     }
 }
@@ -313,10 +319,29 @@ void WarnAboutRunOnExit()
              program);
 }
 
+// The selector keeps 255 characters of its own path before it looks for the
+// "/" that ends its folder: from a folder of 255 or more it cannot find its
+// way home, as the emulator starts it again by that path after a game.
+void WarnAboutFolderPath()
+{
+    char folder[4096];
+    if (getcwd(folder, sizeof folder) == NULL)
+        return;
+    int length = (int)strlen(folder);
+    if (length < ProgramPathKept)
+        return;
+    Warn("gamesifter.gpe", NoPlace,
+         "the card's folder is %d characters long here: the selector keeps %d characters of its own path, so it "
+         "cannot enter its own folder and stops with \"Unable to find drivers ./cfg/gamesifter-drivers.cfg\"; its "
+         "folder's path must be shorter than %d characters",
+         length, ProgramPathKept, ProgramPathKept);
+}
+
 }
 
 void WarnAboutCard(int verbose)
 {
+    WarnAboutFolderPath();
     if (CardPlaces.catalogueRead) {
         if (GameCatalogue.count == 0)
             Warn(DriversFile, NoPlace, "the catalogue holds no game");
@@ -331,6 +356,7 @@ void WarnAboutCard(int verbose)
     // After a stop, what the file did not get to say is no news.
     if (ConfigSettings.GroupCount == 0 && CardPlaces.mainFileRead)
         Warn(MainFile, NoPlace, "no enabled Filter-Group: the list shows no games");
+    WarnAboutHardSettings();
     WarnAboutFilters();
     if (CardPlaces.mainFileRead)
         WarnAboutDefaults();

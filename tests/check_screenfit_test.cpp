@@ -45,6 +45,27 @@ const MainFileFitCase MainFileFitCases[] = {
       { { "\"Mazes\"       ", "Mazes_and_labyrinths_of_every_kind" } },
       "cfg/gamesifter.cfg:31:5: warning: filter description \"Mazes_and_labyrinths_of_every_kind\" is cut in the "
       "header, which shows \"Filter: Mazes_and_labyrinths_of_eve\"\n" },
+    // Blanks put no pixel on the screen: a name or description that is long
+    // only by its blanks has nothing cut.
+    { "BlanksAfterNamesAndDescriptions",
+      { { "Filter-Group \"By genre\"", "Filter-Group \"By genre                     \"" },
+        { "\"Fighting\"    ", "\"Fighting                    \"" } },
+      "" },
+    // The Groups drop-down is as wide as its longest name; pulled to the
+    // screen's left edge, it shows 45 characters of each.
+    { "GroupNameCutInTheGroupsMenu",
+      { { "Filter-Group \"By genre\"", "Filter-Group \"Games sorted by their genre, action to sports\"" },
+        { "Filter-Group \"By maker\"", "Filter-Group \"Games sorted by who made them, from A to Z, on\"" } },
+      "cfg/gamesifter.cfg:27:14: warning: group name \"Games sorted by their genre, action to sports\" runs into "
+      "the help line at the bottom of the list: the group line has room for 18 characters of a name\n"
+      "cfg/gamesifter.cfg:35:14: warning: group name \"Games sorted by who made them, from A to Z, on\" is cut at "
+      "the right edge of the screen in the Groups menu, which shows \"Games sorted by who made them, from A to Z, "
+      "o\"\n"
+      "cfg/gamesifter.cfg:35:14: warning: group name \"Games sorted by who made them, from A to Z, on\" runs into "
+      "the help line at the bottom of the list: the group line has room for 18 characters of a name\n" },
+    { "BlanksWidenTheGroupsMenuButCutNothing",
+      { { "Filter-Group \"By genre\"", "Filter-Group \"By genre                                       \"" } },
+      "" },
 };
 
 class MainFileFit : public ScreenFitCheck, public ::testing::WithParamInterface<MainFileFitCase> {};
@@ -55,8 +76,9 @@ TEST_P(MainFileFit, WarnsAtTheLineOnlyPastTheLimit)
     for (const FileEdit& edit : c.edits)
         Edit("cfg/gamesifter.cfg", edit.from, edit.to);
     RunResult run = Check();
-    EXPECT_EQ(run.out, c.out + Summary(1));
-    EXPECT_EQ(run.status, 1);
+    int warnings = (int)Lines(c.out).size();
+    EXPECT_EQ(run.out, warnings == 0 ? std::string("No problems found.\n") : c.out + Summary(warnings));
+    EXPECT_EQ(run.status, warnings == 0 ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, MainFileFit, ::testing::ValuesIn(MainFileFitCases),
@@ -101,9 +123,10 @@ TEST_F(ScreenFitCheck, ColumnsLongerThanADropDownScroll)
 
 TEST_F(ScreenFitCheck, DescriptionsPastTheRightEdgeAreCountedAndListed)
 {
-    // 32 characters are cut, 31 fit.
+    // 32 characters are cut, 31 fit, and blanks after them are no ink.
     Edit("cfg/gamesifter-drivers.cfg", "Frog Ferry,", "Frog Ferry across the River Tyne,");
     Edit("cfg/gamesifter-drivers.cfg", "Canal Racer,", "Canal Racer on the Grand Canals,");
+    Edit("cfg/gamesifter-drivers.cfg", "Brick Baron,", "Brick Baron                              ,");
     RunResult run = Check();
     EXPECT_EQ(run.out, "cfg/gamesifter-drivers.cfg: warning: 1 of 20 game descriptions are cut at the screen's right "
                        "edge: a row shows 31 characters (--verbose lists them)\n" +
@@ -117,10 +140,11 @@ TEST_F(ScreenFitCheck, DescriptionsPastTheRightEdgeAreCountedAndListed)
                            Summary(2));
 }
 
+// What --verbose lists of the picture; without it, the previews are counted.
 struct PreviewCase {
     const char* name;
     std::function<void(const std::string&)> make;
-    const char* out;
+    const char* listed;
 };
 
 // Pixels of one colour, the first `seeThrough` of them marked see-through.
@@ -188,17 +212,72 @@ const PreviewCase PreviewCases[] = {
 
 class PreviewFit : public ScreenFitCheck, public ::testing::WithParamInterface<PreviewCase> {};
 
-TEST_P(PreviewFit, WarnsAboutThePicture)
+// The counts of the previews that cover text and of those whose
+// transparency shows, as the listing of one picture calls for.
+std::string PreviewCounts(const std::string& listed, bool verbose)
+{
+    std::string more = verbose ? "" : " (--verbose lists them)";
+    std::string counts;
+    if (listed.find("covers the") != std::string::npos)
+        counts += "images/: warning: 1 of 20 previews cover the header or the rows' text: one up to 249x204 pixels "
+                  "leaves both; tools/fit-previews makes previews that fit" + more + "\n";
+    if (listed.find("transparent pixel") != std::string::npos)
+        counts += "images/: warning: 1 of 20 previews have transparent pixels that will show: the selector draws a "
+                  "picture without its transparency; tools/fit-previews makes previews without it" + more + "\n";
+    return counts;
+}
+
+TEST_P(PreviewFit, CountsThePictureAndListsIt)
 {
     const PreviewCase& c = GetParam();
     c.make(card + "/images/astromin.png");
     RunResult run = Check();
-    int warnings = (int)Lines(c.out).size();
-    EXPECT_EQ(run.out, warnings == 0 ? std::string("No problems found.\n") : c.out + Summary(warnings));
+    std::string counts = PreviewCounts(c.listed, false);
+    int warnings = (int)Lines(counts).size();
+    EXPECT_EQ(run.out, warnings == 0 ? std::string("No problems found.\n") : counts + Summary(warnings));
     EXPECT_EQ(run.status, warnings == 0 ? 0 : 1);
+    run = Check({"--verbose"});
+    std::string listing = PreviewCounts(c.listed, true) + c.listed;
+    warnings = (int)Lines(listing).size();
+    EXPECT_EQ(run.out, warnings == 0 ? std::string("No problems found.\n") : listing + Summary(warnings));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PreviewFit, ::testing::ValuesIn(PreviewCases),
                          [](const ::testing::TestParamInfo<PreviewCase>& info) { return info.param.name; });
+
+// 300 previews too tall for the screen, each with a pixel meant to be seen
+// through: two counts, not a line per picture; --verbose lists every one.
+TEST_F(ScreenFitCheck, ManyPreviewsAreCountedNotListed)
+{
+    std::string drivers;
+    for (int i = 0; i < 300; i++) {
+        std::string name = "game" + std::to_string(i);
+        drivers += "Game " + std::to_string(i) + "," + name + ",1990,Maker,,Action,Any\n";
+        WriteFile(card + "/roms/" + name + ".zip", "rom");
+        WritePngWithAlpha(card + "/images/" + name + ".png", 1, 205, Filled(1, 205, Red), Alphas(1, 205, 1, 0));
+    }
+    WriteFile(card + "/cfg/gamesifter-drivers.cfg", drivers);
+    WriteFile(card + "/cfg/gamesifter-favorites.cfg", "game7\n");
+    WriteFile(card + "/cfg/gamesifter.cfg", "RUN-ON-EXIT \"EXIT\"\n"
+                                            "Repeat-Delay 400 Repeat-Rate 60 Update-Image-Freq 300\n"
+                                            "Filter-Group \"All\" {\n"
+                                            "    \"Everything\" ALL REGEXP \".*\"\n"
+                                            "}\n");
+    RunResult run = Check();
+    EXPECT_EQ(run.out,
+              "images/: warning: 300 of 300 previews cover the header or the rows' text: one up to 249x204 pixels "
+              "leaves both; tools/fit-previews makes previews that fit (--verbose lists them)\n"
+              "images/: warning: 300 of 300 previews have transparent pixels that will show: the selector draws a "
+              "picture without its transparency; tools/fit-previews makes previews without it (--verbose lists "
+              "them)\n" +
+                  Summary(2));
+    run = Check({"--verbose"});
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 603u);
+    EXPECT_EQ(lines[2], "images/game0.png: warning: 1x205: the preview covers the header; one up to 204 pixels high "
+                        "stays below it");
+    EXPECT_EQ(lines[601], "images/game299.png: warning: 1 transparent pixel will show in its own colour: the selector "
+                          "draws a picture without its transparency, and only RGB(128,128,128) is seen through");
+}
 
 }

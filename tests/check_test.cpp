@@ -53,9 +53,11 @@ TEST_F(CardCheck, OpensNoWindow)
     // With video started, SDL would fail on a driver that does not exist.
     Edit("cfg/gamesifter.cfg", "Repeat-Delay =", "Repeat-Dlay");
     RunResult run = RunBinary(GAMESIFTER_CHECK_BINARY, {card}, {{"SDL_VIDEODRIVER", "no-such-driver"}});
-    EXPECT_EQ(run.out, "cfg/gamesifter.cfg:3:1: Pos [102/1187] Unknown ident Repeat-Dlay\n"
+    EXPECT_EQ(run.out, "cfg/gamesifter.cfg: warning: no Repeat-Delay: a held button repeats at once, so a tap moves "
+                       "more than one row; Repeat-Delay 400 waits 0.4 s before the first repeat\n"
+                       "cfg/gamesifter.cfg:3:1: Pos [102/1187] Unknown ident Repeat-Dlay\n"
                        "cfg/gamesifter.cfg:3:13: Pos [106/1187] Unknown ident 400\n"
-                       "2 message boxes, 0 fatal stops, 0 warnings.\n");
+                       "2 message boxes, 0 fatal stops, 1 warning.\n");
     EXPECT_EQ(run.status, 2);
 }
 
@@ -125,9 +127,12 @@ const MainFileCase MainFileCases[] = {
       1 },
     { "ParseEndsSilently", "Repeat-Rate = 60", "Repeat-Rate = 60 }",
       "cfg/gamesifter.cfg: warning: no enabled Filter-Group: the list shows no games\n"
+      "cfg/gamesifter.cfg: warning: no Update-Image-Freq: while no button is held the list is drawn again every "
+      "millisecond, and each preview loads the moment the cursor stops, between taps too; Update-Image-Freq 300 "
+      "waits until the buttons rest for 0.3 s\n"
       "cfg/gamesifter.cfg:4:18: warning: the selector reads no further than this: a keyword cannot begin with "
       "\"}\"\n"
-      "0 message boxes, 0 fatal stops, 2 warnings.\n",
+      "0 message boxes, 0 fatal stops, 3 warnings.\n",
       1 },
     { "FilterMatchingNoGame", "GENRE     EQUALS      MAZE", "GENRE     EQUALS      MAZES",
       "cfg/gamesifter.cfg:31:5: warning: filter \"Mazes\" of group \"By genre\" matches no game of the catalogue\n"
@@ -162,6 +167,67 @@ const MainFileCase MainFileCases[] = {
       1 },
     { "RunOnExitBesideTheSelector", "RUN-ON-EXIT \"EXIT\"", "RUN-ON-EXIT (\"romrunner.gpe\")",
       "No problems found.\n", 0 },
+    // Settings that make the selector hard to use, at their lines or the file.
+    { "RepeatAtOnce", "Repeat-Delay = 400\nRepeat-Rate = 60", "Repeat-Delay = 0\nRepeat-Rate = 0",
+      "cfg/gamesifter.cfg:3:1: warning: Repeat-Delay 0 and Repeat-Rate 0: a held button repeats at once and then as "
+      "fast as the list is drawn, so a tap moves many rows; Repeat-Delay 400 and Repeat-Rate 60 wait 0.4 s, then "
+      "repeat about 16 times a second\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    { "RepeatDelayLeftOut", "Repeat-Delay = 400\n", "",
+      "cfg/gamesifter.cfg: warning: no Repeat-Delay: a held button repeats at once, so a tap moves more than one "
+      "row; Repeat-Delay 400 waits 0.4 s before the first repeat\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    { "RepeatRateBelowZero", "Repeat-Rate = 60", "Repeat-Rate = -1",
+      "cfg/gamesifter.cfg:4:1: warning: Repeat-Rate -1: once a held button repeats, it repeats as fast as the list "
+      "is drawn, too fast to stop on a row; Repeat-Rate 60 repeats about 16 times a second\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    { "PreviewAtOnce", "Update-Image-Freq = 300", "Update-Image-Freq = 0",
+      "cfg/gamesifter.cfg:5:1: warning: Update-Image-Freq 0: while no button is held the list is drawn again every "
+      "millisecond, and each preview loads the moment the cursor stops, between taps too; Update-Image-Freq 300 "
+      "waits until the buttons rest for 0.3 s\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    { "PreviewNever", "Update-Image-Freq = 300", "Update-Image-Freq = -5",
+      "cfg/gamesifter.cfg:5:1: warning: Update-Image-Freq -5: a time below 0 never passes, so no preview is ever "
+      "shown; Update-Image-Freq 300 waits until the buttons rest for 0.3 s\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    // A "+" cannot begin a word: the value reads as 0 and the reading ends.
+    { "PlusBeforeANumber", "Update-Image-Freq = 300", "Update-Image-Freq = +300",
+      "cfg/gamesifter.cfg: warning: no enabled Filter-Group: the list shows no games\n"
+      "cfg/gamesifter.cfg:5:21: warning: a number cannot begin with \"+\": Update-Image-Freq reads as 0 here, and "
+      "the selector reads no further than this; write the number without it\n"
+      "0 message boxes, 0 fatal stops, 2 warnings.\n",
+      1 },
+    { "PlusAfterANumber", "Repeat-Rate = 60", "Repeat-Rate = 60 +5",
+      "cfg/gamesifter.cfg: warning: no enabled Filter-Group: the list shows no games\n"
+      "cfg/gamesifter.cfg: warning: no Update-Image-Freq: while no button is held the list is drawn again every "
+      "millisecond, and each preview loads the moment the cursor stops, between taps too; Update-Image-Freq 300 "
+      "waits until the buttons rest for 0.3 s\n"
+      "cfg/gamesifter.cfg:4:18: warning: the selector reads no further than this: a keyword cannot begin with "
+      "\"+\"\n"
+      "0 message boxes, 0 fatal stops, 3 warnings.\n",
+      1 },
+    // An unquoted path ends at its first "." or "/", and the block's reading
+    // goes astray from there.
+    { "UnquotedDriverPath", "standard \"./romrunner.gpe\"", "standard ./romrunner.gpe",
+      "cfg/gamesifter.cfg:12:14: warning: the path of driver location \"standard\" must be in double quotes, "
+      "\"./romrunner.gpe\": unquoted, it ends at the \".\" and what follows is read as more entries, the lines "
+      "after it too\n"
+      "0 message boxes, 0 fatal stops, 1 warning.\n",
+      1 },
+    { "UnquotedOptimizedDriverPath", "eelbrawl \"./romrunner-fast.gpe\"", "eelbrawl romrunner-fast.gpe",
+      // The group "Arcade" was read as entries of the block.
+      "cfg/gamesifter.cfg:7:1: Unable to set group |Arcade|\n"
+      "cfg/gamesifter.cfg:8:1: Unable to find filter Everything\n"
+      "cfg/gamesifter.cfg:17:14: warning: the path of the optimized driver of \"eelbrawl\" must be in double quotes, "
+      "\"romrunner-fast.gpe\": unquoted, it ends at the \".\" and what follows is read as more entries, the lines "
+      "after it too\n"
+      "2 message boxes, 0 fatal stops, 1 warning.\n",
+      2 },
 };
 
 class MainFileCheck : public CheckedCard, public ::testing::WithParamInterface<MainFileCase> {};
@@ -217,7 +283,13 @@ TEST_F(CardCheck, MainFileMissing)
     RunResult run = Check();
     EXPECT_EQ(run.out, "cfg/gamesifter.cfg: ./cfg/gamesifter.cfg not found\n"
                        "cfg/gamesifter.cfg: warning: no enabled Filter-Group: the list shows no games\n"
-                       "1 message box, 0 fatal stops, 1 warning.\n");
+                       "cfg/gamesifter.cfg: warning: no Repeat-Delay and no Repeat-Rate: a held button repeats at "
+                       "once and then as fast as the list is drawn, so a tap moves many rows; Repeat-Delay 400 and "
+                       "Repeat-Rate 60 wait 0.4 s, then repeat about 16 times a second\n"
+                       "cfg/gamesifter.cfg: warning: no Update-Image-Freq: while no button is held the list is drawn "
+                       "again every millisecond, and each preview loads the moment the cursor stops, between taps "
+                       "too; Update-Image-Freq 300 waits until the buttons rest for 0.3 s\n"
+                       "1 message box, 0 fatal stops, 3 warnings.\n");
     EXPECT_EQ(run.status, 2);
 }
 
@@ -624,6 +696,29 @@ TEST_F(CardCheck, OneOfEachProblem)
               "images/hophar.png: warning: not a picture the selector can load: Unsupported image format\n"
               "3 message boxes, 0 fatal stops, 16 warnings.\n");
     EXPECT_EQ(run.status, 2);
+}
+
+// The selector cuts its own path at 255 characters before it looks for its
+// folder: a folder of 254 characters still works, one of 255 does not.
+TEST_F(CardCheck, FolderPathTooLongForTheSelector)
+{
+    ASSERT_LT(dir.size(), 200u);
+    for (int length : {254, 255}) {
+        std::string folder = dir + "/long";
+        folder += "/" + std::string(length - folder.size() - 1, 'x');
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
+        std::filesystem::rename(card, folder);
+        card = folder;
+        RunResult run = Check();
+        if (length == 254)
+            EXPECT_EQ(run.out, "No problems found.\n");
+        else
+            EXPECT_EQ(run.out, "gamesifter.gpe: warning: the card's folder is 255 characters long here: the selector "
+                               "keeps 255 characters of its own path, so it cannot enter its own folder and stops "
+                               "with \"Unable to find drivers ./cfg/gamesifter-drivers.cfg\"; its folder's path must "
+                               "be shorter than 255 characters\n"
+                               "0 message boxes, 0 fatal stops, 1 warning.\n");
+    }
 }
 
 TEST_F(CardCheck, HelpAndBadArguments)

@@ -23,10 +23,10 @@ namespace {
 // In column order; the NULL entry ends the table.
 const char* const MenuTitles[] = { "Groups", "Filters", "Adv", NULL };
 
-const int TitleX = 10;
+const int TitleX = MenuFirstTitleX;
 const int TitleGap = 18;
 const int BarHeight = 20;
-const int ItemGlyphWidth = 7;
+const int ItemGlyphWidth = MenuItemGlyphWidth;
 const int ItemGlyphHeight = 13;
 
 const Uint32 BandPixel = 55;

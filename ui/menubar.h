@@ -23,6 +23,10 @@ const int MenuItemHeight = 13;
 const int MenuItemsShown = (ScreenHeight - 1 - MenuBoxY - 2 * MenuBoxPadding) / MenuItemHeight;
 // A box that would cross the right edge is moved left to end here.
 const int MenuBoxRight = 315;
+// Where the first title, Groups, and so its drop-down, begin; the items'
+// characters are this wide.
+const int MenuFirstTitleX = 10;
+const int MenuItemGlyphWidth = 7;
 
 // Meaningful only while the menu is open.
 extern int MenuColumn;
