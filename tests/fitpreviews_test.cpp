@@ -45,17 +45,27 @@ const std::vector<std::string> FitCardGames = { "astromin", "EelBrawl", "canalra
                                                 "say \"hi\"", "$(touch pwned)", "x%d[1]", "ko,ko", "cutshort",
                                                 "hophar", "ASTROMIN" };
 
-// Four flat quarters, so that a picture turned, mirrored or garbled shows.
-const Rgb TopLeft = { 220, 30, 30 }, TopRight = { 30, 200, 40 }, BottomLeft = { 40, 60, 210 },
-          BottomRight = { 230, 210, 40 };
+// Four flat quarters, so that a picture turned, mirrored or garbled shows;
+// shaded, their red grows to the right and their green downwards, which
+// gives the picture more colours than a palette holds.
+const Rgb TopLeft = { 200, 30, 30 }, TopRight = { 30, 200, 40 }, BottomLeft = { 40, 60, 210 },
+          BottomRight = { 210, 200, 40 };
+const int Shade = 40;
 
-std::vector<Rgb> Quarters(int width, int height)
+Rgb Shaded(Rgb colour, double across, double down)
+{
+    return { (uint8_t)(colour.r + across * Shade), (uint8_t)(colour.g + down * Shade), colour.b };
+}
+
+std::vector<Rgb> Quarters(int width, int height, bool shaded = false)
 {
     std::vector<Rgb> pixels;
     for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            pixels.push_back(y < height / 2 ? (x < width / 2 ? TopLeft : TopRight)
-                                            : (x < width / 2 ? BottomLeft : BottomRight));
+        for (int x = 0; x < width; x++) {
+            Rgb colour = y < height / 2 ? (x < width / 2 ? TopLeft : TopRight)
+                                        : (x < width / 2 ? BottomLeft : BottomRight);
+            pixels.push_back(shaded ? Shaded(colour, (x + 0.5) / width, (y + 0.5) / height) : colour);
+        }
     return pixels;
 }
 
@@ -79,14 +89,20 @@ std::string Shown(Rgb c)
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
-// The PNG header's bit depth, colour type and interlace method.
+// How a PNG stores its pixels, by its header: 8-bit RGB, a palette of 8
+// bits or fewer, or 8-bit grey, each perhaps interlaced.
 std::string PngLayout(const std::string& path)
 {
     std::string bytes = ReadFile(path);
     if (bytes.size() < 29 || bytes.compare(12, 4, "IHDR") != 0)
         return "not a PNG";
-    return std::to_string((unsigned char)bytes[24]) + "-bit, colour type " + std::to_string((unsigned char)bytes[25]) +
-           ", interlace " + std::to_string((unsigned char)bytes[28]);
+    int depth = (unsigned char)bytes[24], type = (unsigned char)bytes[25];
+    std::string layout = type == 2 && depth == 8   ? "RGB"
+                         : type == 3 && depth <= 8 ? "palette"
+                         : type == 0 && depth == 8 ? "grey"
+                                                   : "colour type " + std::to_string(type) + ", " +
+                                                         std::to_string(depth) + " bits";
+    return bytes[28] != 0 ? layout + ", interlaced" : layout;
 }
 
 class FitPreviewsTest : public CardTest {
@@ -161,25 +177,28 @@ struct SnapshotCase {
     const char* game;
     int fittedWidth, fittedHeight;
     int tolerance;  // of the quarters' colours: JPEG is lossy
+    bool shaded;
+    // A few colours make a palette, many RGB.
+    const char* layout;
 };
 
 // Arcade screens, a vertical game, captures of the screen and of a PC.
 const SnapshotCase Snapshots[] = {
-    { "ASTROMIN.png", "png", 256, 224, "astromin", 103, 90, 0 },
-    { "eelbrawl.JPG", "jpeg", 224, 256, "EelBrawl", 79, 90, 12 },
-    { "Canalrac.gif", "gif", 320, 240, "canalrac", 120, 90, 0 },
-    { "frog ferry.bmp", "bmp", 640, 480, "frog ferry", 120, 90, 0 },
-    { "-DASH.png", "png-interlaced", 256, 224, "-dash", 103, 90, 0 },
-    { "say \"hi\".bmp", "bmp", 224, 256, "say \"hi\"", 79, 90, 0 },
-    { "$(touch pwned).gif", "gif", 256, 224, "$(touch pwned)", 103, 90, 0 },
-    { "x%d[1].jpeg", "jpeg", 320, 240, "x%d[1]", 120, 90, 12 },
-    { "KO,KO", "png", 640, 480, "ko,ko", 120, 90, 0 },
+    { "ASTROMIN.png", "png", 256, 224, "astromin", 103, 90, 0, false, "palette" },
+    { "eelbrawl.JPG", "jpeg", 224, 256, "EelBrawl", 79, 90, 12, false, "palette" },
+    { "Canalrac.gif", "gif", 320, 240, "canalrac", 120, 90, 0, false, "palette" },
+    { "frog ferry.bmp", "bmp", 640, 480, "frog ferry", 120, 90, 2, true, "RGB" },
+    { "-DASH.png", "png-interlaced", 256, 224, "-dash", 103, 90, 0, false, "palette" },
+    { "say \"hi\".bmp", "bmp", 224, 256, "say \"hi\"", 79, 90, 0, false, "palette" },
+    { "$(touch pwned).gif", "gif", 256, 224, "$(touch pwned)", 103, 90, 0, false, "palette" },
+    { "x%d[1].jpeg", "jpeg", 320, 240, "x%d[1]", 120, 90, 12, true, "RGB" },
+    { "KO,KO", "png", 640, 480, "ko,ko", 120, 90, 2, true, "RGB" },
 };
 
 TEST_F(FitPreviewsTest, FitsEverySnapshotOfAGameAndTheCheckerFindsThemRight)
 {
     for (const SnapshotCase& s : Snapshots)
-        Snapshot(s.file, s.format, s.width, s.height, Quarters(s.width, s.height));
+        Snapshot(s.file, s.format, s.width, s.height, Quarters(s.width, s.height, s.shaded));
     Snapshot("pacman.png", "png", 256, 224, Quarters(256, 224));
     WriteFile(snapshots + "/notes.txt", "snapshots from the arcade\n");
     // A snapshot cut short, as a copy stopped half-way leaves it.
@@ -208,7 +227,7 @@ TEST_F(FitPreviewsTest, FitsEverySnapshotOfAGameAndTheCheckerFindsThemRight)
         EXPECT_NE(std::find(out.begin(), out.end(), "Wrote " + card + "/images/" + s.game + ".png"), out.end())
             << s.file;
         std::string path = card + "/images/" + s.game + ".png";
-        EXPECT_EQ(PngLayout(path), "8-bit, colour type 2, interlace 0") << s.file;
+        EXPECT_EQ(PngLayout(path), s.layout) << s.file;
         SDL_Surface* preview = Preview(s.game);
         ASSERT_NE(preview, nullptr) << s.file << ": " << IMG_GetError();
         EXPECT_EQ(preview->w, s.fittedWidth) << s.file;
@@ -221,9 +240,12 @@ TEST_F(FitPreviewsTest, FitsEverySnapshotOfAGameAndTheCheckerFindsThemRight)
                          { w * 3 / 4, h / 4, TopRight },
                          { w / 4, h * 3 / 4, BottomLeft },
                          { w * 3 / 4, h * 3 / 4, BottomRight } };
-        for (const auto& q : quarters)
-            EXPECT_TRUE(Near(PixelOf(preview, q.x, q.y), q.colour, s.tolerance))
-                << s.file << " at " << q.x << "," << q.y << ": " << Shown(PixelOf(preview, q.x, q.y));
+        for (const auto& q : quarters) {
+            Rgb expected = s.shaded ? Shaded(q.colour, (q.x + 0.5) / w, (q.y + 0.5) / h) : q.colour;
+            Rgb seen = PixelOf(preview, q.x, q.y);
+            EXPECT_TRUE(Near(seen, expected, s.tolerance))
+                << s.file << " at " << q.x << "," << q.y << ": " << Shown(seen) << " for " << Shown(expected);
+        }
         SDL_FreeSurface(preview);
     }
     EXPECT_FALSE(FileExists(card + "/images/pacman.png"));
