@@ -10,8 +10,11 @@
 #include "gfx/screen.h"
 
 #include <SDL_image.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -412,6 +415,56 @@ TEST_F(FitPreviewsTest, KeepsPreviewsTheCardHasUnlessOverwriteComesFirst)
     RunResult missing = RunBinary(FitPreviews, { snapshots + "/none", card, GAMESIFTER_FIT_PREVIEWS_CARD_DIR });
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "fit-previews: no snapshot folder " + snapshots + "/none\n");
+}
+
+// Stopped by a signal in the middle of a picture, a run leaves whole
+// previews only, and the next run goes on from there.
+TEST_F(FitPreviewsTest, AStoppedRunLeavesOnlyWholePreviews)
+{
+    const int Games = 30;
+    std::string drivers;
+    for (int i = 0; i < Games; i++) {
+        std::string name = "game" + std::to_string(i);
+        drivers += "Game " + std::to_string(i) + "," + name + ",1990,Maker,,Action,\"\"\n";
+        Snapshot(name + ".png", "png", 320, 240, Quarters(320, 240, true));
+    }
+    WriteFile(card + "/cfg/gamesifter-drivers.cfg", drivers);
+    for (int stop : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(stop);
+        std::filesystem::remove_all(card + "/images");
+        RunningBinary running = StartBinary(
+            FitPreviews, { snapshots, card, GAMESIFTER_FIT_PREVIEWS_CARD_DIR });
+        // The signal comes while a preview is being written, once the
+        // first is done.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        bool writing = false;
+        while (!writing && std::chrono::steady_clock::now() < deadline) {
+            usleep(1000);
+            if (OutputSoFar(running).find("Wrote ") == std::string::npos)
+                continue;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(card + "/images", error))
+                writing = writing || entry.path().filename().string()[0] == '.';
+        }
+        kill(running.pid, stop);
+        RunResult stopped = FinishBinary(running, 120);
+        // On a fast machine the run may be over before the signal.
+        int whole = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(card + "/images")) {
+            std::string file = entry.path().filename().string();
+            ASSERT_NE(file[0], '.') << file << " left behind";
+            ExpectSize(file.substr(0, file.size() - 4), 120, 90);
+            whole++;
+        }
+        if (stopped.status == 0)
+            EXPECT_EQ(whole, Games);
+        else
+            EXPECT_EQ(stopped.status, 128 + stop) << stopped.err;
+        RunResult rest = Fit({});
+        EXPECT_EQ(Lines(rest.out).back(), "Previews: " + std::to_string(Games - whole) + " written, " +
+                                              std::to_string(whole) + " kept, 0 skipped, 0 for no game of the "
+                                              "catalogue");
+    }
 }
 
 }
