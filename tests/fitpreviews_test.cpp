@@ -11,6 +11,7 @@
 
 #include <SDL_image.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,8 +139,13 @@ protected:
         }
         std::string coder = format == "bmp" ? "BMP3" : format == "png-interlaced" ? "png" : format;
         std::string options = format == "png-interlaced" ? "-interlace PNG" : "";
-        RunResult made = RunBinary("/bin/sh", { "-c", "convert png:- " + options + " \"$1:-\" <\"$2\" >\"$3\"", "sh",
-                                                coder, plain, path });
+        // A script, which a cross build's tests run as it is, not through
+        // the emulator as they run a program.
+        std::string script = dir + "/to-format";
+        if (!FileExists(script))
+            WriteFile(script, "#!/bin/sh\nexec convert png:- $2 \"$1:-\" <\"$3\" >\"$4\"\n");
+        chmod(script.c_str(), 0755);
+        RunResult made = RunBinary(script, { coder, options, plain, path });
         ASSERT_EQ(made.status, 0) << made.err;
     }
 
