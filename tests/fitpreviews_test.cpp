@@ -409,8 +409,7 @@ TEST_F(FitPreviewsTest, KeepsPreviewsTheCardHasUnlessOverwriteComesFirst)
     EXPECT_EQ(first.out, "Kept " + card + "/images/astromin.png\nWrote " + card +
                              "/images/canalrac.png\nPreviews: 1 written, 1 kept, 1 skipped, 0 for no game of the "
                              "catalogue\n");
-    EXPECT_EQ(first.err, "fit-previews: \"canalrac.png\" is for \"canalrac\" too, whose preview came from "
-                         "\"canalrac.bmp\": skipped\n");
+    EXPECT_EQ(first.err, "fit-previews: \"canalrac.png\" is for \"canalrac\" too, as \"canalrac.bmp\" is: skipped\n");
     ExpectSize("astromin", 60, 40);
 
     RunResult again = Fit({ "--overwrite" });
