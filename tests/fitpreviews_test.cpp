@@ -420,6 +420,11 @@ TEST_F(FitPreviewsTest, KeepsPreviewsTheCardHasUnlessOverwriteComesFirst)
     RunResult missing = RunBinary(FitPreviews, { snapshots + "/none", card, GAMESIFTER_FIT_PREVIEWS_CARD_DIR });
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "fit-previews: no snapshot folder " + snapshots + "/none\n");
+
+    std::filesystem::remove(card + "/cfg/gamesifter-drivers.cfg");
+    RunResult noCatalogue = Fit({});
+    EXPECT_EQ(noCatalogue.status, 1);
+    EXPECT_EQ(noCatalogue.err, "fit-previews: cannot read the catalogue " + card + "/cfg/gamesifter-drivers.cfg\n");
 }
 
 // Stopped by a signal in the middle of a picture, a run leaves whole
