@@ -210,6 +210,7 @@ TEST_F(FitPreviewsTest, FitsEverySnapshotOfAGameAndTheCheckerFindsThemRight)
         Snapshot(s.file, s.format, s.width, s.height, Quarters(s.width, s.height, s.shaded));
     Snapshot("pacman.png", "png", 256, 224, Quarters(256, 224));
     WriteFile(snapshots + "/notes.txt", "snapshots from the arcade\n");
+    WriteFile(snapshots + "/read\tme", "a tab in the name\n");
     // A snapshot cut short, as a copy stopped half-way leaves it.
     Snapshot("whole.png", "png", 320, 240, Quarters(320, 240));
     std::string whole = ReadFile(snapshots + "/whole.png");
@@ -228,9 +229,10 @@ TEST_F(FitPreviewsTest, FitsEverySnapshotOfAGameAndTheCheckerFindsThemRight)
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> out = Lines(run.out);
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), "Previews: 9 written, 0 kept, 2 skipped, 1 for no game of the catalogue");
+    EXPECT_EQ(out.back(), "Previews: 9 written, 0 kept, 3 skipped, 1 for no game of the catalogue");
     EXPECT_EQ(run.err, "fit-previews: \"cutshort.png\" cannot be read whole as a PNG picture: skipped\n"
-                       "fit-previews: \"notes.txt\" is not a PNG, JPEG, GIF or BMP picture: skipped\n");
+                       "fit-previews: \"notes.txt\" is not a PNG, JPEG, GIF or BMP picture: skipped\n"
+                       "fit-previews: $'read\\tme' is not a PNG, JPEG, GIF or BMP picture: skipped\n");
 
     for (const SnapshotCase& s : Snapshots) {
         EXPECT_NE(std::find(out.begin(), out.end(), "Wrote " + card + "/images/" + s.game + ".png"), out.end())
