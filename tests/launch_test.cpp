@@ -477,7 +477,7 @@ TEST_F(RoundTrip, ProgramsStartedGetNoSignalIgnoredOrBlocked)
                   std::regex_replace(config, std::regex("RUN-ON-EXIT \"EXIT\""),
                                      std::string("RUN-ON-EXIT \"") + c.runOnExit + "\""));
         for (const char* program : {"romrunner.gpe", "report-signals"}) {
-            WriteFile(card + "/" + program, "#!/bin/sh\ngrep -E '^Sig(Ign|Blk):' /proc/$$/status > signals\n");
+            WriteFile(card + "/" + program, "#!/bin/sh\nexec grep -E '^Sig(Ign|Blk):' /proc/self/status > signals\n");
             chmod((card + "/" + program).c_str(), 0755);
         }
         std::filesystem::remove(card + "/signals");
