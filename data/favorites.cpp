@@ -83,6 +83,7 @@ ConfigFavorites::~ConfigFavorites() {}
 
 void ConfigFavorites::ParseText()
 {
+    UnlistedFavorites.count = 0;
     if (text == NULL)
         return;
     LogLine("Parsing Favorites");
@@ -93,7 +94,6 @@ void ConfigFavorites::ParseText()
     char line[FavoriteLineSize];
     int position = 0;
     BeginReadingText(text, &position);
-    UnlistedFavorites.count = 0;
     while (ReadLine(text, position, line, sizeof line) != NULL) {
         LogLine("  %s", line);
         MarkReading(MarkFavoriteLine, line);

@@ -3,6 +3,7 @@
 #include "data/wholefile.h"
 
 #include <SDL_image.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -69,6 +70,11 @@ int IsWholePng(const unsigned char* bytes, long size)
 
 SDL_Surface* ReadWith(SDL_Surface* (*reader)(SDL_RWops*), const unsigned char* bytes, long size, const char* format)
 {
+    // SDL counts the bytes of a memory source in an int.
+    if (size > INT_MAX) {
+        SDL_SetError("%s file too large", format);
+        return NULL;
+    }
     SDL_RWops* source = SDL_RWFromConstMem(bytes, (int)size);
     if (source == NULL)
         return NULL;
