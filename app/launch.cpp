@@ -1,6 +1,7 @@
 #include "app/launch.h"
 
 #include "app/absolutepath.h"
+#include "app/launchexec.h"
 #include "app/startup.h"
 #include "config/scanner.h"
 #include "config/settings.h"
@@ -53,7 +54,7 @@ void RunConsoleMenu()
     static char boot[] = "--boot";
     static char noAutorun[] = "--disable-autorun";
     char* const arguments[] = { program, boot, noAutorun, NULL };
-    PlatformExec(program, arguments);
+    ExecProgram(program, arguments);
 }
 
 // Runs the RUN-ON-EXIT text; returns when its program could not be run.
@@ -89,7 +90,7 @@ void RunExitCommand(const char* command)
     // path ("tools/poweroff") away from it.
     MakeAbsolutePath(program, path, sizeof path);
     ChangeToProgramDirectory(program);
-    PlatformExec(path, arguments);
+    ExecProgram(path, arguments);
     LogLine("RunOnExit Failed (%s)\n", command);
 }
 
@@ -115,7 +116,7 @@ void LaunchGame()
     static char menuOption[] = "-menu";
     static char stateOption[] = "-state";
     char* const arguments[] = { path, menuOption, const_cast<char*>(ProgramPath), stateOption, state, shortName, NULL };
-    PlatformExec(path, arguments);
+    ExecProgram(path, arguments);
     MessageBox("Unable to launch %s", path);
 }
 

@@ -10,9 +10,9 @@
 #include "data/missing.h"
 #include "filter/engine.h"
 #include "filter/quickfilter.h"
+#include "gfx/picturefile.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>
@@ -132,9 +132,9 @@ void SetRomsAgainstTheMissingList(int verbose)
 // The picture, or NULL after a warning about `fileName` that it is none.
 SDL_Surface* LoadPicture(const char* fileName, const char* path)
 {
-    SDL_Surface* picture = IMG_Load(path);
+    SDL_Surface* picture = LoadPictureFile(path);
     if (picture == NULL)
-        Warn(fileName, NoPlace, "not a picture the selector can load: %s", IMG_GetError());
+        Warn(fileName, NoPlace, "not a picture the selector can load: %s", SDL_GetError());
     return picture;
 }
 
@@ -165,7 +165,7 @@ void WarnAboutPreviews(int verbose)
 // A skin that cannot be loaded was reported as the selector's box.
 void WarnAboutSkin()
 {
-    SDL_Surface* skin = IMG_Load("./skins/gp2xmenu.bmp");
+    SDL_Surface* skin = LoadPictureFile("./skins/gp2xmenu.bmp");
     if (skin == NULL)
         return;
     if (skin->w != 320 || skin->h != 240)

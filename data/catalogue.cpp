@@ -167,6 +167,13 @@ void ReadDriversText(const char* text)
         lineNumber += CountLineEnds(text, before, position);
         if (ReadLine(text, position, line, sizeof line) == NULL)
             break;
+        // A full catalogue takes no more games: the lines after it are
+        // only counted, not split.
+        if (GameCatalogue.count >= GameCatalogueCapacity) {
+            MarkReading(MarkLeftOutLine);
+            leftOut++;
+            continue;
+        }
         int pointers = 0, bytes = 0;
         CStringParser::Parse(line, CommaDelimitedOptions, pointers, bytes, fields, characters);
         int fieldCount = pointers - 1;
@@ -174,11 +181,6 @@ void ReadDriversText(const char* text)
             MarkReading(MarkSkippedLine, NULL, fieldCount);
             LogLine("Skipping line %d of %s: %d fields, %d needed", lineNumber, DriversFileName, fieldCount,
                     FieldsPerGame);
-            continue;
-        }
-        if (GameCatalogue.count >= GameCatalogueCapacity) {
-            MarkReading(MarkLeftOutLine);
-            leftOut++;
             continue;
         }
         if (StoreGame(fields))
@@ -191,7 +193,8 @@ void ReadDriversText(const char* text)
         ResetEntry(i);
     EndReadingText();
     if (leftOut > 0)
-        LogLine("%d drivers past the %dth left out", leftOut, GameCatalogueCapacity);
+        LogLine("The catalogue is full at %d drivers: %d more line%s left out", GameCatalogueCapacity, leftOut,
+                leftOut == 1 ? "" : "s");
     printf("Done reading %d drivers - \n", GameCatalogue.count);
 }
 

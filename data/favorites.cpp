@@ -4,6 +4,7 @@
 #include "config/scanner.h"
 #include "data/catalogue.h"
 #include "data/copytext.h"
+#include "data/grow.h"
 #include "data/nameindex.h"
 #include "data/replacefile.h"
 #include "data/wholefile.h"
@@ -14,11 +15,19 @@
 #include <string.h>
 #include <strings.h>
 
+UnlistedFavoritesRecord UnlistedFavorites = { 0, 0, NULL };
+
 namespace {
 
 const char FavoritesFilePath[] = "./cfg/gamesifter-favorites.cfg";
-// Names are cut to 14 characters, the width the file has always had.
-const int FavoriteLineSize = 15;
+
+void KeepUnlistedFavorite(const char* name)
+{
+    MakeRoom(UnlistedFavorites.names, UnlistedFavorites.count, UnlistedFavorites.capacity);
+    UnlistedFavorite& kept = UnlistedFavorites.names[UnlistedFavorites.count];
+    snprintf(kept.name, sizeof kept.name, "%s", name);
+    UnlistedFavorites.count++;
+}
 
 int IndexShortNames(NameIndex& index)
 {
@@ -29,17 +38,16 @@ int IndexShortNames(NameIndex& index)
     return 1;
 }
 
-// MarkFavorite's answer: the index meets equal names in catalogue order.
-void MarkFavoriteIndexed(const NameIndex& index, const char* name)
+// FindGame's answer: the index meets equal names in catalogue order.
+int FindGameIndexed(const NameIndex& index, const char* name)
 {
     unsigned hash = FoldedNameHash(name, (size_t)-1);
     unsigned probe = 0;
     for (int i; (i = NextNameCandidate(index, hash, probe)) >= 0;) {
-        if (strcasecmp(GameCatalogue.entries[i].shortName, name) == 0) {
-            GameCatalogue.entries[i].favorite = 1;
-            return;
-        }
+        if (strcasecmp(GameCatalogue.entries[i].shortName, name) == 0)
+            return i;
     }
+    return -1;
 }
 
 }
@@ -75,6 +83,7 @@ ConfigFavorites::~ConfigFavorites() {}
 
 void ConfigFavorites::ParseText()
 {
+    UnlistedFavorites.count = 0;
     if (text == NULL)
         return;
     LogLine("Parsing Favorites");
@@ -88,10 +97,11 @@ void ConfigFavorites::ParseText()
     while (ReadLine(text, position, line, sizeof line) != NULL) {
         LogLine("  %s", line);
         MarkReading(MarkFavoriteLine, line);
-        if (indexed)
-            MarkFavoriteIndexed(games, line);
+        int game = indexed ? FindGameIndexed(games, line) : FindGame(line);
+        if (game >= 0)
+            GameCatalogue.entries[game].favorite = 1;
         else
-            MarkFavorite(line);
+            KeepUnlistedFavorite(line);
     }
     EndReadingText();
     ReleaseNameIndex(games);
@@ -117,6 +127,10 @@ void SaveFavorites()
             WriteReplacementText(output, GameCatalogue.entries[i].shortName);
             WriteReplacementText(output, "\r\n");
         }
+    }
+    for (int i = 0; i < UnlistedFavorites.count; i++) {
+        WriteReplacementText(output, UnlistedFavorites.names[i].name);
+        WriteReplacementText(output, "\r\n");
     }
     if (!CommitReplacement(output))
         MessageBox("%s", "Unable to write favorites file");

@@ -29,6 +29,22 @@ public:
     virtual void ParseText();
 };
 
+// Names 14 characters long at most: the width the file has always had.
+const int FavoriteLineSize = 15;
+
+// The names of the favorites file that no game of the catalogue has (the
+// catalogue was cut at its capacity, or the game has left it), in the
+// file's order: a save writes them back after the catalogue's favorites.
+struct UnlistedFavorite {
+    char name[FavoriteLineSize];
+};
+struct UnlistedFavoritesRecord {
+    int count;
+    int capacity;
+    UnlistedFavorite* names;
+};
+extern UnlistedFavoritesRecord UnlistedFavorites;
+
 // Marks the first game whose short name equals `name`, ignoring case.
 void MarkFavorite(const char* name);
 

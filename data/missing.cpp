@@ -9,6 +9,7 @@
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "platform/platform.h"
+#include "platform/stopsignals.h"
 #include "report/report.h"
 
 #include <SDL.h>
@@ -196,6 +197,11 @@ void RescanMissing()
     gfxPrimitivesSetFont(Font7x13Bold, 7, 13);
     char path[512];
     for (int i = 0; i < GameCatalogue.count; i++) {
+        // A stop between two games leaves the old file as it was.
+        if (StopSignalled()) {
+            AbandonReplacement(output);
+            EndIfStopSignalled();
+        }
         const char* name = GameCatalogue.entries[i].shortName;
         SDL_FillRect(ScreenSurface, &progressBand, 0);
         DrawText(100, 60, "[%d/%d] %s", i + 1, GameCatalogue.count, name);

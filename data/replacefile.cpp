@@ -135,6 +135,13 @@ int CommitReplacement(ReplacementFile& replacement)
     return ok;
 }
 
+void AbandonReplacement(ReplacementFile& replacement)
+{
+    remove(replacement.temporaryPath);
+    fclose(replacement.file);
+    replacement.file = NULL;
+}
+
 int CouldReplace(const char* path)
 {
     char target[512];

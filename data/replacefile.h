@@ -37,4 +37,7 @@ void WriteReplacementText(ReplacementFile& replacement, const char* text);
 // stays as it was and 0 is returned.
 int CommitReplacement(ReplacementFile& replacement);
 
+// Gives the rewrite up: the temporary file is removed, the old file stays.
+void AbandonReplacement(ReplacementFile& replacement);
+
 #endif

@@ -7,7 +7,14 @@
 
 char* ReadWholeFile(const char* path, long& failedAllocation)
 {
+    long size = 0;
+    return ReadWholeFile(path, failedAllocation, size);
+}
+
+char* ReadWholeFile(const char* path, long& failedAllocation, long& bytesRead)
+{
     failedAllocation = 0;
+    bytesRead = 0;
     FILE* file = fopen(path, "rb");
     if (file == NULL)
         return NULL;
@@ -31,5 +38,6 @@ char* ReadWholeFile(const char* path, long& failedAllocation)
     size_t read = fread(text, 1, (size_t)size, file);
     fclose(file);
     text[read] = '\0';
+    bytesRead = (long)read;
     return text;
 }

@@ -6,5 +6,8 @@
 // NULL when it cannot be read. When the buffer cannot be had,
 // `failedAllocation` receives the bytes asked for, otherwise 0.
 char* ReadWholeFile(const char* path, long& failedAllocation);
+// The same, with the number of bytes read in `size`: for files that may
+// hold NUL bytes.
+char* ReadWholeFile(const char* path, long& failedAllocation, long& size);
 
 #endif

@@ -37,3 +37,5 @@ void EndIfStopSignalled()
     SDL_Quit();
     PlatformExit(0);
 }
+
+int StopSignalled() { return StopSignal != 0; }

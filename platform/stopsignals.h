@@ -11,4 +11,8 @@ void CatchStopSignals();
 // program waits for the buttons.
 void EndIfStopSignalled();
 
+// Whether a stop signal has come, for long work that must first put its
+// files in order before EndIfStopSignalled.
+int StopSignalled();
+
 #endif

@@ -144,10 +144,14 @@ TEST_F(CatalogueTest, LinesPastTheCapacityAreLeftOutAndCounted)
     std::string content;
     for (int i = 0; i < 2003; i++)
         content += "Game " + std::to_string(i) + ",g" + std::to_string(i) + ",1990,m,,g,c\n";
+    // Once the catalogue is full no line is split: a short one is only
+    // counted with the others.
+    content += "# a comment\n\nshort,line\n";
     std::string console = Read(content);
     EXPECT_EQ(GameCatalogue.count, 2000);
     EXPECT_STREQ(GameCatalogue.entries[1999].shortName, "g1999");
-    EXPECT_EQ(console, "Reading drivers\n3 drivers past the 2000th left out\nDone reading 2000 drivers - \n");
+    EXPECT_EQ(console, "Reading drivers\nThe catalogue is full at 2000 drivers: 4 more lines left out\n"
+                       "Done reading 2000 drivers - \n");
 }
 
 TEST_F(CatalogueTest, SecondReadReplacesEveryText)

@@ -152,14 +152,51 @@ TEST_F(FavoritesTest, SaveWritesFavoritesInCatalogueOrderWithCrLf)
     WriteFile(FavoritesPath, "# mine\nmspacman\nnosuch\nPACMAN\n");
     Parse();
     SaveFavorites();
-    EXPECT_EQ(ReadFile(FavoritesPath), "pacman\r\nmspacman\r\n");
+    // A name of no game stays, after the catalogue's favorites.
+    EXPECT_EQ(ReadFile(FavoritesPath), "pacman\r\nmspacman\r\nnosuch\r\n");
     EXPECT_TRUE(OtherFiles().empty());
 
     for (int i = 0; i < GameCatalogue.count; i++)
         GameCatalogue.entries[i].favorite = 0;
     SaveFavorites();
+    EXPECT_EQ(ReadFile(FavoritesPath), "nosuch\r\n");
+    WriteFile(FavoritesPath, "");
+    Parse();
+    SaveFavorites();
     EXPECT_TRUE(FileExists(FavoritesPath));
     EXPECT_EQ(ReadFile(FavoritesPath), "");
+}
+
+// The selector stores 2000 games: favorites of the games after them, and of
+// games that have left the catalogue, must outlive a toggle of another.
+class FavoritesRun : public BundledCardTest {};
+
+TEST_F(FavoritesRun, NamesOfNoStoredGameOutliveEveryToggle)
+{
+    std::string drivers;
+    for (int i = 0; i < 2100; i++) {
+        char name[8];
+        snprintf(name, sizeof name, "g%04d", i);
+        drivers += std::string("Game ") + name + "," + name + ",1990,Maker,,Genre,\"\"\n";
+    }
+    WriteFile(card + "/cfg/gamesifter-drivers.cfg", drivers);
+    WriteFile(card + "/cfg/gamesifter-favorites.cfg", "g2050\r\ng0001\r\ngone\r\n# kept? no\r\nG2099\r\ng2050\r\n");
+    WriteFile(card + "/cfg/gamesifter.cfg", "RUN-ON-EXIT \"EXIT\"\nRepeat-Delay 10000\nUpdate-Image-Freq 100000\n"
+                                            "Filter-Group \"All\" { \"All\" ALL REGEXP \".*\" }\n");
+    // START, left to Adv, up to Toggle Favorite, B: on g0000, then on g0001
+    // (one down), then L and R together to leave.
+    const char* buttons = "200:8:1,250:8:0,400:2:1,450:2:0,600:0:1,650:0:0,800:13:1,850:13:0,"
+                          "1000:4:1,1050:4:0,1200:8:1,1250:8:0,1400:2:1,1450:2:0,1600:0:1,1650:0:0,1800:13:1,1850:13:0,"
+                          "2000:10:1,2100:11:1,2200:10:0,2200:11:0";
+    RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", buttons}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "The catalogue is full at 2000 drivers: 100 more lines left out"),
+              lines.end())
+        << run.out;
+    // g0000 on, g0001 off; the rest in the file's order, as the file wrote
+    // them, a name listed twice twice.
+    EXPECT_EQ(ReadFile(card + "/cfg/gamesifter-favorites.cfg"), "g0000\r\ng2050\r\ngone\r\nG2099\r\ng2050\r\n");
 }
 
 std::string SaveShowing()

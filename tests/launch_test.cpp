@@ -9,9 +9,11 @@
 #include "config/settings.h"
 #include "filter/engine.h"
 #include "gfx/screen.h"
+#include "platform/stopsignals.h"
 #include "platform/test_platform.h"
 #include "ui/gamelist.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <regex>
@@ -22,7 +24,24 @@ struct Exec {
     std::string path;
     std::vector<std::string> argv;
     bool videoWasOpen;
+    // The signals ignored and blocked as the exec was called.
+    std::vector<int> ignored = {};
+    std::vector<int> blocked = {};
 };
+
+// The signals ignored (SIG_IGN) or blocked now.
+void SignalsNow(std::vector<int>& ignored, std::vector<int>& blocked)
+{
+    sigset_t mask;
+    sigprocmask(SIG_BLOCK, nullptr, &mask);
+    for (int number = 1; number < NSIG; number++) {
+        struct sigaction action;
+        if (sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+            ignored.push_back(number);
+        if (sigismember(&mask, number) == 1)
+            blocked.push_back(number);
+    }
+}
 
 std::vector<Exec> Execs;
 
@@ -31,6 +50,7 @@ int RecordExec(const char* path, char* const argv[])
     Exec exec{path, {}, SDL_WasInit(SDL_INIT_VIDEO) != 0 || ScreenSurface != nullptr};
     for (int i = 0; argv[i] != nullptr; i++)
         exec.argv.push_back(argv[i]);
+    SignalsNow(exec.ignored, exec.blocked);
     Execs.push_back(exec);
     return -1;
 }
@@ -201,6 +221,65 @@ TEST_F(LaunchTest, RunOnExitRunsItsWordsOrTheConsoleMenuAndEndsWithStatusZero)
     EXPECT_EQ(Execs[0].path, "/bin/prog");
     ten.insert(ten.begin(), "/bin/prog");
     EXPECT_EQ(Execs[0].argv, ten);
+}
+
+// SDL leaves SIGALRM ignored, which would outlive the exec; whatever else
+// is ignored or blocked must not reach the next program either, and comes
+// back when the exec fails.
+TEST_F(LaunchTest, EveryProgramStartsWithDefaultSignalsAndNoneBlocked)
+{
+    const struct {
+        const char* what;
+        const char* runOnExit;
+        std::function<void()> leave;
+        size_t execs;
+    } cases[] = {
+        {"the emulator", "", [] { LaunchGame(); }, 1},
+        {"the RUN-ON-EXIT program, then the console menu", "/opt/menu --fast", [] { RunOnExit(); }, 2},
+        {"the console menu", "", [] { RunOnExit(); }, 1},
+    };
+    for (const auto& c : cases) {
+        InitVideo();
+        ConfigSettings.DriverLocationCount = 0;
+        AddDriverLocation(DriverLocation{"standard", "./standard.gpe"});
+        ConfigSettings.CurrentDriverLocation = 0;
+        snprintf(ConfigSettings.RunOnExitCommand, sizeof ConfigSettings.RunOnExitCommand, "%s", c.runOnExit);
+        Highlight(1);
+        std::vector<int> ignoredBefore, blockedBefore;
+        CatchStopSignals();
+        signal(SIGPIPE, SIG_IGN);
+        sigset_t usr1;
+        sigemptyset(&usr1);
+        sigaddset(&usr1, SIGUSR1);
+        sigprocmask(SIG_BLOCK, &usr1, nullptr);
+        SignalsNow(ignoredBefore, blockedBefore);
+        ASSERT_NE(std::find(ignoredBefore.begin(), ignoredBefore.end(), SIGALRM), ignoredBefore.end())
+            << "SDL no longer ignores SIGALRM: the case shows nothing";
+        struct sigaction stopBefore;
+        sigaction(SIGTERM, nullptr, &stopBefore);
+
+        Execs.clear();
+        Console(c.leave);
+        ASSERT_EQ(Execs.size(), c.execs) << c.what;
+        for (const Exec& exec : Execs) {
+            EXPECT_EQ(exec.ignored, std::vector<int>{}) << c.what << ": " << exec.path;
+            EXPECT_EQ(exec.blocked, std::vector<int>{}) << c.what << ": " << exec.path;
+        }
+        // The exec failed: the selector's own signals as they were.
+        std::vector<int> ignoredAfter, blockedAfter;
+        SignalsNow(ignoredAfter, blockedAfter);
+        EXPECT_EQ(ignoredAfter, ignoredBefore) << c.what;
+        EXPECT_EQ(blockedAfter, blockedBefore) << c.what;
+        struct sigaction stopAfter;
+        sigaction(SIGTERM, nullptr, &stopAfter);
+        EXPECT_EQ(stopAfter.sa_handler, stopBefore.sa_handler) << c.what;
+        EXPECT_NE(stopAfter.sa_handler, SIG_DFL) << c.what;
+        sigprocmask(SIG_UNBLOCK, &usr1, nullptr);
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
+        SDL_Quit();
+    }
 }
 
 TEST(ReadWordTest, WordsQuotesAndTheCutAt511)
@@ -378,6 +457,43 @@ TEST_F(RoundTrip, RunOnExitExampleOfTheCardPageRunsAsShown)
     ASSERT_GE(lines.size(), expected.size()) << run.out;
     EXPECT_EQ(std::vector<std::string>(lines.end() - expected.size(), lines.end()), expected) << run.out << run.err;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Changing current directory to tools"), lines.end()) << run.out;
+}
+
+// Whole runs: the emulator and the RUN-ON-EXIT program are stand-ins that
+// write down the signals they were started with ignored and blocked.
+TEST_F(RoundTrip, ProgramsStartedGetNoSignalIgnoredOrBlocked)
+{
+    const std::string config = ReadFile(card + "/cfg/gamesifter.cfg");
+    const struct {
+        const char* what;
+        const char* runOnExit;
+        const char* buttons;
+    } cases[] = {
+        {"the emulator", "EXIT", "400:13:1,450:13:0"},
+        {"the RUN-ON-EXIT program", "./report-signals", "500:10:1,600:11:1,700:10:0,700:11:0"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(card + "/cfg/gamesifter.cfg",
+                  std::regex_replace(config, std::regex("RUN-ON-EXIT \"EXIT\""),
+                                     std::string("RUN-ON-EXIT \"") + c.runOnExit + "\""));
+        for (const char* program : {"romrunner.gpe", "report-signals"}) {
+            WriteFile(card + "/" + program, "#!/bin/sh\nexec grep -E '^Sig(Ign|Blk):' /proc/self/status > signals\n");
+            chmod((card + "/" + program).c_str(), 0755);
+        }
+        std::filesystem::remove(card + "/signals");
+        RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", c.buttons}});
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out << run.err;
+        std::vector<std::string> lines = Lines(ReadFile(card + "/signals"));
+        ASSERT_EQ(lines.size(), 2u) << c.what << "\n" << run.out << run.err;
+        EXPECT_EQ(lines[0], "SigBlk:\t0000000000000000") << c.what;
+        ASSERT_EQ(lines[1].rfind("SigIgn:\t", 0), 0u) << c.what;
+        // The C library keeps the signals from 32 to SIGRTMIN - 1 for itself
+        // and refuses to change them; the test's own starter may ignore them.
+        unsigned long long ignored = std::stoull(lines[1].substr(8), nullptr, 16);
+        for (int number = 32; number < SIGRTMIN; number++)
+            ignored &= ~(1ULL << (number - 1));
+        EXPECT_EQ(ignored, 0u) << c.what << ": " << lines[1];
+    }
 }
 
 TEST_F(RoundTrip, KeysPressedOnTheListDoNotDismissALaterBox)

@@ -21,9 +21,12 @@
 #include "filter_fixture.h"
 
 #include <SDL_gfxPrimitives.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -462,6 +465,104 @@ TEST_F(MissingTest, ReloadReplacesTheList)
     EXPECT_EQ(MissingList.count, 1);
     EXPECT_EQ(IsMissing("a"), 0);
     EXPECT_EQ(IsMissing("c"), 1);
+}
+
+// SIGTERM in the middle of a rescan of 2000 games, on the program binary.
+// Its console goes into a small pipe that the test stops reading once the
+// rescan has begun, so the rescan cannot get further than the pipe holds
+// until the signal has come.
+class RescanRun : public BundledCardTest {
+protected:
+    // Reads `from` into `out` until `until` is in it (or, when empty, to the
+    // end); false after a minute.
+    static bool ReadUntil(int from, std::string& out, const std::string& until)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (until.empty() || out.find(until) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            struct pollfd ready = {from, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            char buffer[512];
+            ssize_t got = read(from, buffer, sizeof buffer);
+            if (got <= 0)
+                return until.empty();
+            out.append(buffer, (size_t)got);
+        }
+        return true;
+    }
+};
+
+TEST_F(RescanRun, StopSignalBetweenGamesKeepsTheOldFileOrNone)
+{
+    const int Games = 2000;
+    std::string drivers;
+    for (int i = 0; i < Games; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "missing%04d", i);
+        drivers += std::string("Game ") + name + "," + name + ",1990,Maker,,Genre,\"\"\n";
+    }
+    WriteFile(card + "/cfg/gamesifter-drivers.cfg", drivers);
+    const std::string missingFile = card + "/cfg/gamesifter-missing.cfg";
+    const std::string old = Record("oldgame") + Record("another");
+    const struct {
+        const char* what;
+        bool oldFile;
+        const char* filterMissing;
+        const char* buttons;
+    } cases[] = {
+        // No list and Filter-Missing-Games on: start-up rescans.
+        {"the rescan at start-up", false, "YES", "4000000000:14:0"},
+        // START, left to Adv, up twice to Rescan Missing Games, B.
+        {"the rescan from the menu", true, "NO", "200:8:1,250:8:0,400:2:1,450:2:0,600:0:1,650:0:0,800:0:1,850:0:0,"
+                                                 "1000:13:1,1050:13:0,4000000000:14:0"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(card + "/cfg/gamesifter.cfg", std::string("RUN-ON-EXIT \"EXIT\"\nRepeat-Delay 10000\nUpdate-Image-Freq 100000\n") +
+                                                    "Filter-Missing-Games " + c.filterMissing +
+                                                    "\nFilter-Group \"All\" { \"All\" ALL REGEXP \".*\" }\n");
+        std::filesystem::remove(missingFile);
+        if (c.oldFile)
+            WriteFile(missingFile, old);
+        int console[2];
+        ASSERT_EQ(pipe(console), 0);
+        ASSERT_EQ(fcntl(console[0], F_SETPIPE_SZ, 4096), 4096);
+        RunningBinary running = StartBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", c.buttons}}, console[1]);
+        close(console[1]);
+        ASSERT_GT(running.pid, 0);
+        std::string out;
+        bool begun = ReadUntil(console[0], out, "Searching for ");
+        size_t readBeforeSignal = out.size();
+        kill(running.pid, SIGTERM);
+        bool ended = ReadUntil(console[0], out, "");
+        close(console[0]);
+        RunResult run = FinishBinary(running, 60);
+        ASSERT_TRUE(begun) << c.what << "\n" << out;
+        EXPECT_TRUE(ended) << c.what;
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
+        std::vector<std::string> lines = Lines(out);
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_EQ(lines.back(), "Exiting on SIGTERM") << c.what;
+        // Up to the signal at most what was read, the pipe's 4 KB and the
+        // program's 4 KB buffer were written; then one game more at most.
+        size_t searched = std::count_if(lines.begin(), lines.end(),
+                                        [](const std::string& line) { return line.rfind("Searching for ", 0) == 0; });
+        const size_t lineSize = std::string("Searching for ./roms/missing0000 (no)\n").size();
+        EXPECT_LE(searched, (readBeforeSignal + 8192) / lineSize + 2) << c.what;
+        if (c.oldFile)
+            EXPECT_TRUE(ReadFile(missingFile) == old) << c.what << ": the old list is not kept";
+        else
+            EXPECT_FALSE(FileExists(missingFile)) << c.what;
+        std::vector<std::string> cfg;
+        for (const auto& entry : std::filesystem::directory_iterator(card + "/cfg"))
+            cfg.push_back(entry.path().filename().string());
+        std::sort(cfg.begin(), cfg.end());
+        std::vector<std::string> expected = {"gamesifter-drivers.cfg", "gamesifter-favorites.cfg", "gamesifter.cfg"};
+        if (c.oldFile)
+            expected.insert(expected.begin() + 2, "gamesifter-missing.cfg");
+        EXPECT_EQ(cfg, expected) << c.what;
+    }
 }
 
 }

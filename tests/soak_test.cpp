@@ -30,6 +30,7 @@
 #include <cstring>
 #include <random>
 #include <sstream>
+#include <strings.h>
 
 namespace {
 
@@ -57,12 +58,30 @@ char LaunchState[1024];
         }                                                                               \
     } while (0)
 
+// The catalogue's favorites, then the names of the original file that no
+// game has, as the file had them (blanks before a name and comments not
+// read, a name cut to 14 characters).
 std::string ExpectedFavorites()
 {
     std::string text;
     for (int i = 0; i < GameCatalogue.count; i++)
         if (GameCatalogue.entries[i].favorite)
             text += std::string(GameCatalogue.entries[i].shortName) + "\r\n";
+    std::istringstream lines(OriginalFavorites);
+    for (std::string line; std::getline(lines, line);) {
+        size_t start = line.find_first_not_of(" \t\f\b");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        std::string name = line.substr(start);
+        name = name.substr(0, std::min(name.find('\r'), (size_t)14));
+        if (name.empty())
+            continue;
+        bool listed = false;
+        for (int i = 0; i < GameCatalogue.count && !listed; i++)
+            listed = strcasecmp(GameCatalogue.entries[i].shortName, name.c_str()) == 0;
+        if (!listed)
+            text += name + "\r\n";
+    }
     return text;
 }
 

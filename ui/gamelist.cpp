@@ -7,6 +7,7 @@
 #include "filter/quickfilter.h"
 #include "gfx/fonts.h"
 #include "gfx/picture.h"
+#include "gfx/picturefile.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "platform/platform.h"
@@ -19,7 +20,6 @@
 #include "ui/skin.h"
 
 #include <SDL_gfxPrimitives.h>
-#include <SDL_image.h>
 #include <stdio.h>
 
 SDL_Surface* SkinImage = NULL;
@@ -218,7 +218,7 @@ void LoadPreviewImage()
     if (length < 0 || length >= (int)sizeof path)
         return;
     LogLine("Loading image %s", path);
-    SDL_Surface* loaded = IMG_Load(path);
+    SDL_Surface* loaded = LoadPictureFile(path);
     if (loaded == NULL)
         return;
     PreviewImage = ToScreenPicture(loaded);

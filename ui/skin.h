@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 // The skin as read from its file, not yet in the screen's format; NULL
-// after a message box with SDL's reason when it cannot be loaded.
+// after a message box with the reason when it cannot be loaded.
 SDL_Surface* LoadSkinFile();
 
 #endif

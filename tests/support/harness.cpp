@@ -126,7 +126,7 @@ RunResult RunBinary(const std::string& path, const std::vector<std::string>& arg
 }
 
 RunningBinary StartBinary(const std::string& path, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env)
+                          const std::map<std::string, std::string>& env, int outputFd)
 {
     RunningBinary running;
     char outName[] = "/tmp/gamesifter-out-XXXXXX";
@@ -172,7 +172,7 @@ RunningBinary StartBinary(const std::string& path, const std::vector<std::string
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    posix_spawn_file_actions_adddup2(&actions, outputFd >= 0 ? outputFd : outFd, 1);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     pid_t pid;
     if (posix_spawn(&pid, spawned.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)

@@ -70,8 +70,10 @@ struct RunningBinary {
     std::string outName;
     std::string errName;
 };
+// With `outputFd`, its standard output goes there instead (a pipe the test
+// reads, or lets fill up to hold the program at a console line).
 RunningBinary StartBinary(const std::string& path, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env = {});
+                          const std::map<std::string, std::string>& env = {}, int outputFd = -1);
 // Its standard output so far.
 std::string OutputSoFar(const RunningBinary& running);
 // Waits for it to end; after `killAfterSeconds` (when not negative) it is
