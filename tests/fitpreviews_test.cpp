@@ -39,6 +39,7 @@ Astro Miner (again),ASTROMIN,1981,Lumen Arcade,,Shooter,Space
 )";
 
 const char FitCardMainFile[] = R"(RUN-ON-EXIT "EXIT"
+Repeat-Delay 400  Repeat-Rate 60  Update-Image-Freq 300
 Filter-Group "Arcade" {
     "Everything"  ALL  REGEXP  ".*"
 }
@@ -173,7 +174,12 @@ protected:
         SDL_FreeSurface(preview);
     }
 
-    RunResult CheckCard() { return RunBinary(GAMESIFTER_CHECK_BINARY, { card }); }
+    // Previews that need fitting are counted; --verbose names each of them.
+    RunResult CheckCard(bool verbose = false)
+    {
+        return verbose ? RunBinary(GAMESIFTER_CHECK_BINARY, { "--verbose", card })
+                       : RunBinary(GAMESIFTER_CHECK_BINARY, { card });
+    }
 
     std::string card;
     std::string snapshots;
@@ -221,7 +227,7 @@ TEST_F(FitPreviewsTest, FitsEverySnapshotOfAGameAndTheCheckerFindsThemRight)
     // As they are, the snapshots cover the list.
     std::filesystem::create_directories(card + "/images");
     std::filesystem::copy_file(snapshots + "/KO,KO", card + "/images/ko,ko.png");
-    RunResult before = CheckCard();
+    RunResult before = CheckCard(true);
     EXPECT_NE(before.out.find("images/ko,ko.png: warning: 640x480"), std::string::npos) << before.out;
     std::filesystem::remove(card + "/images/ko,ko.png");
 
@@ -388,7 +394,7 @@ TEST_F(FitPreviewsTest, SizeIsTheLargestThatFitsAndOneThatCoversTheListIsRefused
         } else {
             ExpectSize("canalrac", c.width, c.height);
         }
-        RunResult check = CheckCard();
+        RunResult check = CheckCard(true);
         EXPECT_EQ(check.out.find("images/canalrac.png: warning:") != std::string::npos, c.covers) << check.out;
     }
     // The aspect kept in a box of another shape than the default's.
