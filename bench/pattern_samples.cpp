@@ -1,6 +1,6 @@
 #include "bench/pattern_samples.h"
 
-#include "config/cheappattern.h"
+#include "guard/cheappattern.h"
 
 #include <cctype>
 #include <cstring>

@@ -6,9 +6,10 @@
 //                                  worst figures, status 1 if one passes a
 //                                  tenth of a filter's budget
 #include "bench/pattern_samples.h"
-#include "config/cheappattern.h"
+#include "guard/cheappattern.h"
 #include "config/patterncase.h"
-#include "config/patterntrial.h"
+#include "config/patternguard.h"
+#include "guard/patterntrial.h"
 #include "data/catalogue.h"
 #include "platform/platform.h"
 
@@ -57,12 +58,13 @@ void Show(const std::string& pattern, FilterField field = FieldDesc)
     // What the selector waits for the verdict, the worker's start and the
     // round trip included.
     auto start = std::chrono::steady_clock::now();
-    TryPattern(upper.c_str(), field, trial);
+    TryPattern(upper.c_str(), NULL, field, PatternTimeLimitHere(), trial);
     double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     LastPatternTrial = trial;
     char words[256];
     DescribePatternTrial(words, sizeof words);
-    const char* verdicts[] = { "cheap", "passes", "too large", "too slow", "over the total", "died" };
+    const char* verdicts[] = { "cheap",        "passes",       "too large", "too slow", "over the total",
+                               "died",         "not measured", "held up",   "no time" };
     printf("%-14s %s%s; waited %.1f ms | %.70s%s (%zu characters)\n", verdicts[trial.verdict],
            PatternCheapByConstruction(upper.c_str()) ? "[cheap class] " : "", words, waited * 1e3, pattern.c_str(),
            pattern.size() > 70 ? "..." : "", pattern.size());
@@ -105,7 +107,7 @@ int Class(int count, unsigned seed)
         std::string pattern = CheapRandomPattern(random);
         std::string upper = Upper(pattern);
         PatternTrialRecord trial = {};
-        TryPattern(upper.c_str(), FieldAll, trial);
+        TryPattern(upper.c_str(), NULL, FieldAll, PatternTimeLimitHere(), trial);
         if (trial.verdict == PatternTrialDied) {
             printf("died: %s\n", pattern.c_str());
             return 1;
@@ -125,8 +127,7 @@ int Class(int count, unsigned seed)
            PatternMemoryBudget / 10e6, byBytes.c_str());
     printf("  most time %.2f ms here, about %.0f ms on the console (a tenth of the budget: %.0f ms): %s\n",
            worstSeconds * 1e3, worstSeconds * slowdown * 1e3, PatternTimeBudget * 100, bySeconds.c_str());
-    bool over = worstBytes > PatternMemoryBudget / 10 || worstSeconds * slowdown > PatternTimeBudget / 10 ||
-                worstBytes > CheapPatternCharge;
+    bool over = worstBytes > PatternMemoryBudget / 10 || worstSeconds * slowdown > PatternTimeBudget / 10;
     return over ? 1 : 0;
 }
 

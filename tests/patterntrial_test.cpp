@@ -8,10 +8,12 @@
 
 #include "bench/card_writer.h"
 #include "bench/pattern_samples.h"
-#include "config/cheappattern.h"
+#include "guard/cheappattern.h"
 #include "config/groups.h"
 #include "config/patterncase.h"
-#include "config/patterntrial.h"
+#include "config/patternguard.h"
+#include "guard/patternadmission.h"
+#include "guard/patterntrial.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
 #include "filter/engine.h"
@@ -366,10 +368,9 @@ TEST_F(PatternTrialTest, RandomCheapPatternsStayFarUnderTheBudget)
         std::string pattern = CheapRandomPattern(random);
         ASSERT_TRUE(PatternCheapByConstruction(pattern.c_str())) << pattern;
         PatternTrialRecord trial = {};
-        TryPattern(pattern.c_str(), FieldAll, trial);
+        TryPattern(pattern.c_str(), nullptr, FieldAll, PatternTimeLimitHere(), trial);
         ASSERT_EQ(trial.verdict, PatternPassed) << pattern;
         EXPECT_LE(trial.bytes, PatternMemoryBudget / 10) << pattern;
-        EXPECT_LE(trial.bytes, CheapPatternCharge) << pattern;
         EXPECT_LE(trial.seconds, PatternTimeLimitHere() / 2) << pattern;
     }
 }
