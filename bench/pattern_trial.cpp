@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <fcntl.h>
 #include <unistd.h>
@@ -103,11 +104,22 @@ int Class(int count, unsigned seed)
     std::mt19937 random(seed);
     double worstBytes = 0, worstSeconds = 0;
     std::string byBytes, bySeconds;
+    int branchy = 0;
     for (int i = 0; i < count; i++) {
         std::string pattern = CheapRandomPattern(random);
+        // A group of three or more one-character branches.
+        branchy += std::regex_search(pattern, std::regex("\\((.\\|){2,}.\\)"));
         std::string upper = Upper(pattern);
         PatternTrialRecord trial = {};
         TryPattern(upper.c_str(), NULL, FieldAll, PatternTimeLimitHere(), trial);
+        // A loaded machine only ever stretches a time: past a tenth, the
+        // least of three tries is the pattern's.
+        for (int again = 0; again < 2 && trial.seconds * PlatformConsoleSlowdown() > PatternTimeBudget / 10; again++) {
+            PatternTrialRecord retry = {};
+            TryPattern(upper.c_str(), NULL, FieldAll, PatternTimeLimitHere(), retry);
+            if (retry.verdict == PatternPassed && retry.seconds < trial.seconds)
+                trial = retry;
+        }
         if (trial.verdict == PatternTrialDied) {
             printf("died: %s\n", pattern.c_str());
             return 1;
@@ -122,7 +134,8 @@ int Class(int count, unsigned seed)
         }
     }
     double slowdown = PlatformConsoleSlowdown();
-    printf("%d random patterns of the cheap class on 2000 games:\n", count);
+    printf("%d random patterns of the cheap class on 2000 games (%d with a group of many one-character "
+           "branches):\n", count, branchy);
     printf("  most memory %.3f MB (a tenth of the budget: %.1f MB): %s\n", worstBytes / 1e6,
            PatternMemoryBudget / 10e6, byBytes.c_str());
     printf("  most time %.2f ms here, about %.0f ms on the console (a tenth of the budget: %.0f ms): %s\n",

@@ -197,7 +197,7 @@ int PatternCheapByConstruction(const char* pattern)
             groups[depth].branchAtoms++;
         // After a broad run, a context assertion or an end anchor can make
         // every search read on to the end of the text, from every start.
-        if (anchor && c != '^' && broadRunRead && !anchored)
+        if (anchor && c != '^' && broadRunRead)
             return 0;
         if (atom) {
             // A broad atom lets a search begin nearly anywhere all the same.

@@ -65,19 +65,12 @@ void Judge(const char* pattern, const char* pairedInclude, FilterField field, Pa
 {
     if (ReusedVerdict(pattern, pairedInclude, field, trial))
         return;
-    double remaining = StartUpTrialSeconds / ConsoleTimeFactor() - TrialSecondsSpent;
-    if (remaining <= 0) {
+    // No trial begins once the start-up's time for trials is spent; the
+    // one running then ends within its own limit.
+    if (TrialSecondsSpent >= StartUpTrialSeconds / ConsoleTimeFactor())
         trial.verdict = PatternStartUpSpent;
-    } else {
-        double limit = PatternTimeLimitHere();
-        int cutByStartUp = remaining < limit;
-        TrialSecondsSpent += TryPattern(pattern, pairedInclude, field, cutByStartUp ? remaining : limit, trial);
-        int outOfTime = trial.verdict == PatternTooSlow ||
-                        (trial.verdict == PatternTrialDied && (trial.signal == SIGPROF || trial.signal == SIGXCPU));
-        // Stopped by what was left of the start-up's time, not its own.
-        if (cutByStartUp && outOfTime)
-            trial.verdict = PatternStartUpSpent;
-    }
+    else
+        TrialSecondsSpent += TryPattern(pattern, pairedInclude, field, PatternTimeLimitHere(), trial);
     KeepVerdict(pattern, pairedInclude, field, trial);
 }
 

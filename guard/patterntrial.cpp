@@ -57,7 +57,7 @@ const double AddressSpaceMargin = 4 * PatternMemoryBudget;
 // A trial looks at its own time between texts; one that compiling or a
 // single text keeps busy is ended by a profiling timer just past its time
 // limit (it is refused either way), and by the system a second later.
-const double TimerMargin = 0.01;
+const double TimerMargin = 0.001;
 const int CpuGraceSeconds = 1;
 // Texts matched between two looks at the figures.
 const int TextsBetweenLooks = 16;

@@ -163,9 +163,16 @@ protected:
         std::remove(shot.c_str());
         EXPECT_EQ(mkfifo(shot.c_str(), 0600), 0);
         RunningBinary running = StartBinary(dir + "/gamesifter", {},
-                                            { { "SDL_VIDEODRIVER", "dummy" }, { "GAMESIFTER_TEST_SCREENSHOTS", "1:" + shot } });
-        while (OutputSoFar(running).find("Starting Game Selector") == std::string::npos)
+                                            { { "SDL_VIDEODRIVER", "dummy" },
+                                              { "GAMESIFTER_TEST_DISMISS", "1" },
+                                              { "GAMESIFTER_TEST_SCREENSHOTS", "1:" + shot } });
+        for (int wait = 0; OutputSoFar(running).find("Starting Game Selector") == std::string::npos; wait++) {
+            if (wait == 6000) {
+                ADD_FAILURE() << "no list after a minute: " << OutputSoFar(running);
+                break;
+            }
             usleep(10000);
+        }
         // It cannot end before the pipe is read, nor change its peak after
         // the list is drawn: any moment from here on will do.
         usleep(100000);
@@ -584,7 +591,9 @@ TEST_F(PatternTrialTest, StartUpTrialsStayWithinTheirTimeAndRepeat)
     std::string first = console.Stop();
     int tried = WorkersStarted;
     double limitHere = StartUpTrialBudget / ConsoleTimeFactor();
-    EXPECT_LE(TrialSecondsSpent, limitHere + PatternTimeLimitHere());
+    // The last trial begun ends within its own limit, its worker's start and end
+    // included.
+    EXPECT_LE(TrialSecondsSpent, limitHere + 2 * PatternTimeLimitHere());
     EXPECT_GE(tried, 1);
     EXPECT_LT(tried, 200);
     std::regex spent("Pause: Regexp not tried, the start-up's time for trials is spent: \\.\\{0,[0-9]+\\}\\$\n");
