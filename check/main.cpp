@@ -26,7 +26,7 @@ const char* const Help =
     "skipped or left out, duplicate short names, favorites that name no game,\n"
     "filters that match no game, empty groups, default group and filter,\n"
     "drivers and the RUN-ON-EXIT program that are not on the card, patterns\n"
-    "refused as too costly (with what their trial took), what will not fit\n"
+    "refused (with what their trial took) or within 20 % of a limit, what will not fit\n"
     "the screen (descriptions cut at its edge or in the header, group names\n"
     "that run into the help line, menu columns that scroll, previews that\n"
     "cover the text or whose transparency will show), and temporary files\n"

@@ -407,7 +407,8 @@ TEST(CheapPattern, RealisticFiltersNeedNoTrialAndCostlyShapesDo)
     const char* cheap[] = { ".*", "^$", ".", " II", " II$", "BOOTLEG|WORLD", "PART|TURBO|SPECIAL", "^SPORTS$",
                             "^SEGA$", "ATARI|WILLIAMS|MIDWAY", "^198[0-4]$", "1990", "^[A-Z]+ [A-Z]+,",
                             "DRAGON", "ZONE|FORCE", "\\bTURBO\\b", "\\<II\\>", "[[:digit:]]",
-                            "^(THE )?(SUPER )?MARIO( BROS)?", "FIGHTER II$|^19[0-9][0-9]" };
+                            "^(THE )?(SUPER )?MARIO( BROS)?", "FIGHTER II$|^19[0-9][0-9]", " (II|III|IV)$",
+                            "^(A|E|I|O|U)", "ZONE|(A|E|I)" };
     for (const char* pattern : cheap)
         EXPECT_TRUE(PatternCheapByConstruction(pattern)) << pattern;
     const char* costly[] = {
@@ -428,6 +429,15 @@ TEST(CheapPattern, RealisticFiltersNeedNoTrialAndCostlyShapesDo)
         "[^ ]?$",           // an end anchor where a search begins
         "....X",            // broad atoms more than the class allows
         "(((A)))[",         // not closed
+        // A group of many short branches is broad: where a search begins,
+        // or before a broad run and an end of text to reach.
+        "X?(A|E|I|O|U| |N|R|S|T|L|C|D|M).*\\b\\w*\\B$",
+        "K|(Z|M|2|V|5|F|C|L|K|P|H|D|E|-|O|U|X|Y|7| |W|3|9|6|S|J|Q|A|G|B|0|4|1|T|N|I|R).*\\b\\S*\\'\\w*\\W*\\>\\B",
+        "(A|E|I)X",         //
+        // A broad run before an assertion or an end anchor.
+        "A.*$",             //
+        "^.*\\bII\\b",      //
+        "B\\w+\\'",           //
     };
     for (const char* pattern : costly)
         EXPECT_FALSE(PatternCheapByConstruction(pattern)) << pattern;
