@@ -1,5 +1,6 @@
 #include "config/groups.h"
 
+#include "config/filterpattern.h"
 #include "config/patterncase.h"
 #include "config/patternguard.h"
 #include "config/readingplace.h"
@@ -28,16 +29,6 @@ const int ListValueSize = 256;
 // instead of a wrong one.
 const char* const NeverMatchingPattern = "X^";
 
-regex_t* CompilePattern(const char* pattern)
-{
-    regex_t* compiled = new regex_t;
-    if (regcomp(compiled, pattern, REG_EXTENDED | REG_NOSUB) != 0) {
-        delete compiled;
-        return NULL;
-    }
-    return compiled;
-}
-
 // The pattern compiled for a filter on `field` (`include`: see
 // CompileGuardedPattern); NULL when it does not compile, or, with its own
 // box (an EXCLUDE's when `exclude` is set) and a log line of the trial's
@@ -58,14 +49,6 @@ regex_t* CompileFilterPattern(const char* pattern, FilterField field, const char
     LogLine("Pattern refused, it %s: %s", figures, pattern);
     MessageBox(PatternRefusalBox(exclude), pattern);
     return NULL;
-}
-
-void ReleasePattern(regex_t* pattern)
-{
-    if (pattern == NULL)
-        return;
-    regfree(pattern);
-    delete pattern;
 }
 
 void ReleaseValueList(Filter* filter)

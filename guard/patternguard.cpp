@@ -4,6 +4,7 @@
 // together, the total of all patterns and the start-up's time for trials.
 #include "config/patternguard.h"
 
+#include "config/filterpattern.h"
 #include "guard/cheappattern.h"
 #include "guard/patternadmission.h"
 #include "guard/patterntrial.h"
@@ -31,24 +32,6 @@ struct IncludeNote {
     double charged;
 };
 IncludeNote LastInclude;
-
-regex_t* Compile(const char* pattern)
-{
-    regex_t* compiled = new regex_t;
-    if (regcomp(compiled, pattern, REG_EXTENDED | REG_NOSUB) != 0) {
-        delete compiled;
-        return NULL;
-    }
-    return compiled;
-}
-
-void Release(regex_t* compiled)
-{
-    if (compiled == NULL)
-        return;
-    regfree(compiled);
-    delete compiled;
-}
 
 void NoteInclude(const char* pattern, const char* include, int admitted, int tried, double charged)
 {
@@ -111,13 +94,13 @@ regex_t* CompileGuardedPattern(const char* pattern, FilterField field, const cha
     if (cheap && paired == NULL) {
         trial.verdict = PatternCheap;
         double before = HeapBytesInUse();
-        regex_t* compiled = Compile(pattern);
+        regex_t* compiled = CompilePattern(pattern);
         double charge = (HeapBytesInUse() - before) * ConsoleMemoryFactor();
         if (charge < 0)
             charge = 0;
         trial.bytes = charge;
         if (OverTotal(trial, charge)) {
-            Release(compiled);
+            ReleasePattern(compiled);
             refused = 1;
             NoteInclude(pattern, include, 0, 0, 0);
             return NULL;
@@ -142,7 +125,7 @@ regex_t* CompileGuardedPattern(const char* pattern, FilterField field, const cha
         return NULL;
     }
     PatternBytesHeld += charge;
-    regex_t* compiled = Compile(pattern);
+    regex_t* compiled = CompilePattern(pattern);
     NoteInclude(pattern, include, compiled != NULL, 1, charge);
     return compiled;
 }

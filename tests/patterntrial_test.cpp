@@ -495,6 +495,11 @@ TEST_F(PatternTrialTest, RealisticCardsNeedNoTrial)
 // by compiling and matching it (its peak included).
 TEST_F(PatternTrialTest, TheFigureIsTheRealPeak)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The figure is what the allocator hands out; the sanitizer's redzones,
+    // shadow and quarantine double what the process holds besides.
+    GTEST_SKIP() << "the sanitizer's own memory is not the pattern's";
+#endif
     std::string open30(30, '('), close30(30, ')'), open200(200, '('), close200(200, ')');
     const std::string patterns[] = {
         "^(ABCDEFGHIJKLMNOPQRSTUVWXYZ){2000}",
