@@ -500,6 +500,11 @@ TEST_F(PatternTrialTest, TheFigureIsTheRealPeak)
     // shadow and quarantine double what the process holds besides.
     GTEST_SKIP() << "the sanitizer's own memory is not the pattern's";
 #endif
+#if defined(__arm__)
+    // Under qemu the selector's peak is qemu's, its translations included,
+    // and the worker counts the allocator's figure instead.
+    GTEST_SKIP() << "qemu's own memory is not the pattern's";
+#endif
     std::string open30(30, '('), close30(30, ')'), open200(200, '('), close200(200, ')');
     const std::string patterns[] = {
         "^(ABCDEFGHIJKLMNOPQRSTUVWXYZ){2000}",
