@@ -29,6 +29,7 @@
 #include <cerrno>
 
 #include <cstring>
+#include <map>
 #include <regex>
 
 namespace {
@@ -634,6 +635,32 @@ TEST_F(PatternTrialTest, StartUpTrialsStayWithinTheirTimeAndRepeat)
     ReadConfig();
     console.Stop();
     EXPECT_GE(WorkersStarted, 1);
+}
+
+// The same as whole runs of the program: the return from a game (with its
+// state) shows the boxes and figures of the first start, measured once.
+TEST_F(PatternTrialTest, TheReturnFromAGameShowsTheFirstStartsBoxes)
+{
+    std::string text = "Filter-Group \"Ends\" {\n    \"Costly\" DESC REGEXP \"A?(.{0,44}A){1,17}Z\"\n";
+    for (int i = 1; i <= 200; i++)
+        text += "    \"End " + std::to_string(i) + "\" DESC REGEXP \".{0," + std::to_string(i % 40 + 1) + "}$\"\n";
+    WriteFile("cfg/gamesifter.cfg", text + "}\n");
+    InstallProgram(dir + "/gamesifter");
+    auto refusals = [](const std::string& out) {
+        std::string lines;
+        for (const std::string& line : Lines(out))
+            if (line.rfind("Pause: ", 0) == 0 || line.rfind("Pattern refused", 0) == 0)
+                lines += line + "\n";
+        return lines;
+    };
+    std::map<std::string, std::string> env = { { "SDL_VIDEODRIVER", "dummy" }, { "GAMESIFTER_TEST_DISMISS", "1" } };
+    RunResult first = RunBinary(dir + "/gamesifter", {}, env);
+    RunResult back = RunBinary(dir + "/gamesifter", { "-state", "0,0,3,\"\",3" }, env);
+    std::string shown = refusals(first.out);
+    EXPECT_NE(shown.find("Pattern refused, it ran past its time limit and was ended after "), std::string::npos)
+        << shown.substr(0, 300);
+    EXPECT_NE(shown.find("Pause: Regexp not tried, the start-up's time for trials is spent: "), std::string::npos);
+    EXPECT_EQ(refusals(back.out), shown);
 }
 
 // A worker that dies before it has the pattern is replaced and the pattern
