@@ -642,7 +642,9 @@ TEST_F(PatternTrialTest, StartUpTrialsStayWithinTheirTimeAndRepeat)
 TEST_F(PatternTrialTest, TheReturnFromAGameShowsTheFirstStartsBoxes)
 {
     std::string text = "Filter-Group \"Ends\" {\n    \"Costly\" DESC REGEXP \"A?(.{0,44}A){1,17}Z\"\n";
-    for (int i = 1; i <= 200; i++)
+    // Each trial costs its worker's start, some 2 ms here: 60 of them are
+    // more than the start-up's time however fast the machine.
+    for (int i = 1; i <= 60; i++)
         text += "    \"End " + std::to_string(i) + "\" DESC REGEXP \".{0," + std::to_string(i % 40 + 1) + "}$\"\n";
     WriteFile("cfg/gamesifter.cfg", text + "}\n");
     InstallProgram(dir + "/gamesifter");
@@ -654,8 +656,17 @@ TEST_F(PatternTrialTest, TheReturnFromAGameShowsTheFirstStartsBoxes)
         return lines;
     };
     std::map<std::string, std::string> env = { { "SDL_VIDEODRIVER", "dummy" }, { "GAMESIFTER_TEST_DISMISS", "1" } };
-    RunResult first = RunBinary(dir + "/gamesifter", {}, env);
-    RunResult back = RunBinary(dir + "/gamesifter", { "-state", "0,0,3,\"\",3" }, env);
+    // Each run ends by SIGTERM once its list is up.
+    auto run = [&](const std::vector<std::string>& args) {
+        RunningBinary running = StartBinary(dir + "/gamesifter", args, env);
+        for (int wait = 0; wait < 6000 && OutputSoFar(running).find("Starting Game Selector") == std::string::npos;
+             wait++)
+            usleep(10000);
+        kill(running.pid, SIGTERM);
+        return FinishBinary(running, 60);
+    };
+    RunResult first = run({});
+    RunResult back = run({ "-state", "0,0,3,\"\",3" });
     std::string shown = refusals(first.out);
     EXPECT_NE(shown.find("Pattern refused, it ran past its time limit and was ended after "), std::string::npos)
         << shown.substr(0, 300);
