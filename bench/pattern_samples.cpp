@@ -1,6 +1,6 @@
 #include "bench/pattern_samples.h"
 
-#include "config/cheappattern.h"
+#include "guard/cheappattern.h"
 
 #include <cctype>
 #include <cstring>
@@ -133,24 +133,67 @@ std::string SampleDriversFile(const std::vector<SampleGame>& games)
     return file;
 }
 
+namespace {
+
+// A candidate as users write them: branches of words, brackets and groups.
+std::string WordShape(std::mt19937& random)
+{
+    int broad = 0;
+    std::string pattern;
+    if (random() % 3 == 0)
+        pattern += "^";
+    int branches = 1 + (int)(random() % 4);
+    for (int b = 0; b < branches; b++) {
+        bool repeats = false;
+        if (b && random() % 4 == 0)
+            pattern += "|\\<";
+        else
+            pattern += b ? "|" : "";
+        pattern += Sequence(random, broad, 0, repeats);
+        if (random() % 4 == 0)
+            pattern += random() % 2 ? "$" : "\\b";
+    }
+    return pattern;
+}
+
+// A candidate of the kind that once passed the class untried and cost a
+// filter's whole budget: a group of many one-letter branches, then broad
+// runs among word and end assertions.
+std::string BranchesAndRunsShape(std::mt19937& random)
+{
+    const char* const starts[] = { "", "", "^", "X?", "K|", "A", "\\<" };
+    const char* const runs[] = { ".*", "\\S*", "\\w*", "\\W*", "[^ ]+", ".+" };
+    const char* const anchors[] = { "\\b", "\\B", "\\<", "\\>", "\\'", "$" };
+    const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -";
+    std::string pattern = starts[random() % 7];
+    pattern += "(";
+    int branches = 3 + (int)(random() % 34);
+    for (int b = 0; b < branches; b++)
+        pattern += std::string(b ? "|" : "") + letters[random() % (sizeof letters - 1)];
+    pattern += ")";
+    int parts = 1 + (int)(random() % 5);
+    for (int p = 0; p < parts; p++) {
+        if (random() % 2)
+            pattern += runs[random() % 6];
+        if (random() % 3)
+            pattern += anchors[random() % 6];
+        if (random() % 4 == 0)
+            pattern += letters[random() % 26];
+    }
+    return pattern;
+}
+
+}
+
+std::string RandomPatternShape(std::mt19937& random)
+{
+    return random() % 3 == 0 ? BranchesAndRunsShape(random) : WordShape(random);
+}
+
 std::string CheapRandomPattern(std::mt19937& random)
 {
     for (;;) {
-        int broad = 0;
-        std::string pattern;
-        if (random() % 3 == 0)
-            pattern += "^";
-        int branches = 1 + (int)(random() % 4);
-        for (int b = 0; b < branches; b++) {
-            bool repeats = false;
-            if (b && random() % 4 == 0)
-                pattern += "|\\<";
-            else
-                pattern += b ? "|" : "";
-            pattern += Sequence(random, broad, 0, repeats);
-            if (random() % 4 == 0)
-                pattern += random() % 2 ? "$" : "\\b";
-        }
+        std::string pattern = RandomPatternShape(random);
         if (PatternCheapByConstruction(pattern.c_str()))
             return pattern;
     }

@@ -20,7 +20,13 @@ std::vector<SampleGame> SampleGames(int count, unsigned seed = 1);
 // The games as the lines of a drivers file.
 std::string SampleDriversFile(const std::vector<SampleGame>& games);
 
-// A random pattern of the cheap class (PatternCheapByConstruction holds).
+// A random pattern of a shape users write, or of a shape that costs: a
+// group of many one-letter branches followed by broad runs and word or end
+// assertions; in the cheap class or not.
+std::string RandomPatternShape(std::mt19937& random);
+
+// A random pattern of those shapes in the cheap class
+// (PatternCheapByConstruction holds).
 std::string CheapRandomPattern(std::mt19937& random);
 
 // "^(TITLE( \(.*\))?|...)$" over the games' titles, up to `characters`.

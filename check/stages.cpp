@@ -4,7 +4,8 @@
 #include "check/gamenames.h"
 #include "check/misread.h"
 #include "check/screenfit.h"
-#include "config/patterntrial.h"
+#include "config/patternguard.h"
+#include "guard/patterntrial.h"
 #include "config/readingplace.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
@@ -154,7 +155,20 @@ void NoteMark(ReadingMark mark, const char* name, int number)
     case MarkCostlyPattern: {
         char figures[256];
         DescribePatternTrial(figures, sizeof figures);
-        WarnHere("pattern refused as too costly for the console (it %s): \"%s\"", figures, name);
+        PatternVerdict verdict = LastPatternTrial.verdict;
+        if (verdict == PatternNotMeasured || verdict == PatternWorkerHeldUp || verdict == PatternStartUpSpent)
+            WarnHere("pattern refused by the selector (it %s): \"%s\"", figures, name);
+        else if (PatternTrialNearLimit())
+            WarnHere("pattern refused as too costly for the console (it %s; within 20 %% of the limit: the console "
+                     "may take it): \"%s\"", figures, name);
+        else
+            WarnHere("pattern refused as too costly for the console (it %s): \"%s\"", figures, name);
+        break;
+    }
+    case MarkPatternNearLimit: {
+        char figures[256];
+        DescribePatternTrial(figures, sizeof figures);
+        WarnHere("pattern within 20 %% of the limit: the console may refuse it (it %s): \"%s\"", figures, name);
         break;
     }
     case MarkGame:

@@ -1,7 +1,8 @@
 #include "config/groups.h"
 
+#include "config/filterpattern.h"
 #include "config/patterncase.h"
-#include "config/patterntrial.h"
+#include "config/patternguard.h"
 #include "config/readingplace.h"
 #include "config/scanner.h"
 #include "config/settings.h"
@@ -28,39 +29,26 @@ const int ListValueSize = 256;
 // instead of a wrong one.
 const char* const NeverMatchingPattern = "X^";
 
-regex_t* CompilePattern(const char* pattern)
+// The pattern compiled for a filter on `field` (`include`: see
+// CompileGuardedPattern); NULL when it does not compile, or, with its own
+// box (an EXCLUDE's when `exclude` is set) and a log line of the trial's
+// figures, when it costs more than a filter may.
+regex_t* CompileFilterPattern(const char* pattern, FilterField field, const char* include, int exclude,
+                              int& refused)
 {
-    regex_t* compiled = new regex_t;
-    if (regcomp(compiled, pattern, REG_EXTENDED | REG_NOSUB) != 0) {
-        delete compiled;
-        return NULL;
+    regex_t* compiled = CompileGuardedPattern(pattern, field, include, refused);
+    if (!refused) {
+        if (PatternTrialNearLimit())
+            MarkReading(MarkPatternNearLimit, pattern);
+        return compiled;
     }
-    return compiled;
-}
-
-// The pattern compiled for a filter on `field`; NULL when it does not
-// compile, or, with its own box (`box`, the pattern in place of %s) and a
-// log line of the trial's figures, when it costs more than a filter may.
-regex_t* CompileFilterPattern(const char* pattern, FilterField field, const char* box, int& refused)
-{
-    refused = !AdmitPattern(pattern, field);
-    if (!refused)
-        return CompilePattern(pattern);
     char figures[256];
     DescribePatternTrial(figures, sizeof figures);
     MarkReading(MarkCostlyPattern, pattern);
     // The figures first: a long pattern is what the log line cuts.
     LogLine("Pattern refused, it %s: %s", figures, pattern);
-    MessageBox(box, pattern);
+    MessageBox(PatternRefusalBox(exclude), pattern);
     return NULL;
-}
-
-void ReleasePattern(regex_t* pattern)
-{
-    if (pattern == NULL)
-        return;
-    regfree(pattern);
-    delete pattern;
 }
 
 void ReleaseValueList(Filter* filter)
@@ -86,7 +74,7 @@ void BuildPatternList(Filter* filter, char* valueText)
     UpperCasePattern(valueText);
     int refused;
     filter->values[0].pattern =
-        CompileFilterPattern(valueText, filter->field, "Regexp too costly for this console: %s", refused);
+        CompileFilterPattern(valueText, filter->field, NULL, 0, refused);
     if (filter->values[0].pattern == NULL) {
         if (!refused)
             MessageBox("Invalid regexp %s buffer", valueText);
@@ -123,8 +111,9 @@ void BuildTextList(Filter* filter, const char* valueText)
 }
 
 // An EXCLUDE clause after a filter line, if the next word is EXCLUDE;
-// otherwise the position is left where it was.
-void ReadExcludeClause(Filter* filter, const char* text, int& position)
+// otherwise the position is left where it was. `valueText` is the line's
+// value as BuildValueList left it.
+void ReadExcludeClause(Filter* filter, const char* valueText, const char* text, int& position)
 {
     int remembered = position;
     char word[LineTokenSize];
@@ -137,8 +126,8 @@ void ReadExcludeClause(Filter* filter, const char* text, int& position)
     ReadToken(text, position, pattern, sizeof pattern);
     UpperCasePattern(pattern);
     int refused;
-    regex_t* exclude = CompileFilterPattern(pattern, filter->field, "EXCLUDE regexp too costly for this console: %s",
-                                            refused);
+    const char* include = filter->op == OpRegexp ? valueText : NULL;
+    regex_t* exclude = CompileFilterPattern(pattern, filter->field, include, 1, refused);
     if (exclude == NULL && !refused)
         MessageBox("Invalid EXCLUDE regexp %s buffer", pattern);
     // Only a REGEXP filter has a slot for it; the others keep their values.
@@ -165,7 +154,7 @@ void ReadFilterLine(FilterGroup* group, int enabled, const char* text, int& posi
     char valueText[LineTokenSize];
     ReadToken(text, position, valueText, sizeof valueText);
     BuildValueList(&filter, valueText);
-    ReadExcludeClause(&filter, text, position);
+    ReadExcludeClause(&filter, valueText, text, position);
     if (enabled)
         AddFilter(group, filter);
     else

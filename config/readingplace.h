@@ -33,6 +33,7 @@ enum ReadingMark {
     MarkFilter,           // a filter line of a group, enabled or not
     MarkUnreadRest,       // where the main file's parse ends before its end
     MarkCostlyPattern,    // a pattern its trial refused; name: it (figures: LastPatternTrial)
+    MarkPatternNearLimit, // a pattern taken within a fifth of a limit; name: it
     MarkGame,             // a catalogue line stored as the last game
     MarkSkippedLine,      // a catalogue line with too few fields; number: its fields
     MarkLeftOutLine,      // a catalogue line past the catalogue's capacity

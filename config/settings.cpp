@@ -1,6 +1,6 @@
 #include "config/settings.h"
 
-#include "config/patterntrial.h"
+#include "config/patternguard.h"
 #include "config/readingplace.h"
 #include "config/scanner.h"
 #include "data/catalogue.h"
@@ -92,10 +92,10 @@ void ReadConfig()
     ReadDrivers();
     ConfigFavorites* favorites = new ConfigFavorites("./cfg/gamesifter-favorites.cfg");
     favorites->ParseText();
+    // A start with the card of the last one takes that start's verdicts.
+    BeginStartUpPatterns();
     ReadMainFile();
-    // No trial comes after the main file: nothing of the worker stays
-    // alive to hold the screen or the devices while a game runs.
-    StopPatternWorker();
+    EndStartUpPatterns();
     // After the main file: it reads Filter-Missing-Games.
     LoadMissing();
     EnsureDriverLocation();

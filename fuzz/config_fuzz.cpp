@@ -12,16 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 
-// The worker that tries costly patterns is forked again after every trial
-// its timer ends: a short time budget and a small quarantine (so a smaller
-// process to fork) keep the target near 10 M inputs an hour on one core,
-// while every path of the trial is still taken.
+// Every costly pattern is tried in a worker forked for that trial: a short
+// time budget (and so a short start-up time for trials, after which the
+// patterns left are refused untried) and a small quarantine (so a smaller
+// process to fork) keep the target fast, while every path of the trial is
+// still taken.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
 
 namespace {
 
-// Trials here may take 2.5 ms of CPU time (3 s on the console) instead of
-// 100 ms.
+// Trials here may take 0.5 ms of CPU time (3 s on the console) instead of
+// 20 ms, and a reading 1.7 ms on trials in all.
 const double FuzzConsoleSlowdown = 6000;
 
 bool Terminated(const char* field, size_t size) { return memchr(field, '\0', size) != nullptr; }

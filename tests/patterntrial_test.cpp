@@ -8,10 +8,12 @@
 
 #include "bench/card_writer.h"
 #include "bench/pattern_samples.h"
-#include "config/cheappattern.h"
 #include "config/groups.h"
 #include "config/patterncase.h"
-#include "config/patterntrial.h"
+#include "config/patternguard.h"
+#include "guard/cheappattern.h"
+#include "guard/patternadmission.h"
+#include "guard/patterntrial.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
 #include "filter/engine.h"
@@ -19,11 +21,15 @@
 
 #include <regex.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include <cstring>
+#include <map>
 #include <regex>
 
 namespace {
@@ -65,6 +71,20 @@ protected:
         ReadDrivers();
         quiet.Stop();
         ASSERT_EQ(GameCatalogue.count, 2000);
+        ForgetPatternCharges();
+    }
+
+    void TearDown() override
+    {
+        PatternWorkerFork = SavedFork;
+        PatternWorkerStarted = nullptr;
+        StartUpTrialSeconds = StartUpTrialBudget;
+        ForgetPatternCharges();
+        // No worker outlives its trial, whatever became of it.
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+        CardTest::TearDown();
     }
 
     // A REGEXP filter on `field` built from `pattern` as a filter line
@@ -122,10 +142,69 @@ protected:
         return count;
     }
 
+    // The selector's own peak (its VmHWM once the list is up) with a card
+    // of one filter on `pattern`, against a card without one: what the
+    // pattern really costs it.
+    double SelectorGrowth(const std::string& pattern)
+    {
+        return SelectorPeak(pattern) - SelectorPeak("");
+    }
+
+    double SelectorPeak(const std::string& pattern)
+    {
+        std::string card = "Filter-Group \"G\" {\n    \"F\" DESC REGEXP \"" + (pattern.empty() ? "^PAC" : pattern) +
+                           "\"\n}\n";
+        WriteFile("cfg/gamesifter.cfg", card);
+        // Verdicts of a start before are not what is measured.
+        std::remove("gamesifter-verdicts");
+        InstallProgram(dir + "/gamesifter");
+        // Its first screenshot goes to a pipe no one reads: there the list
+        // is up and the selector waits, to be looked at.
+        std::string shot = dir + "/shot";
+        std::remove(shot.c_str());
+        EXPECT_EQ(mkfifo(shot.c_str(), 0600), 0);
+        RunningBinary running = StartBinary(dir + "/gamesifter", {},
+                                            { { "SDL_VIDEODRIVER", "dummy" },
+                                              { "GAMESIFTER_TEST_DISMISS", "1" },
+                                              { "GAMESIFTER_TEST_SCREENSHOTS", "1:" + shot } });
+        for (int wait = 0; OutputSoFar(running).find("Starting Game Selector") == std::string::npos; wait++) {
+            if (wait == 6000) {
+                ADD_FAILURE() << "no list after a minute: " << OutputSoFar(running);
+                break;
+            }
+            usleep(10000);
+        }
+        // It cannot end before the pipe is read, nor change its peak after
+        // the list is drawn: any moment from here on will do.
+        usleep(100000);
+        std::string status = ReadFile("/proc/" + std::to_string(running.pid) + "/status");
+        FinishBinary(running, 0);
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(status, m, std::regex("VmHWM:\\s+([0-9]+) kB")));
+        return std::stod(m[1]) * 1024;
+    }
+
+    pid_t (*SavedFork)() = PatternWorkerFork;
     std::vector<SampleGame> games;
     ConsoleCapture console;
     std::string out;
 };
+
+// What the tests do to the workers as they start.
+int WorkersStarted = 0;
+int KillsLeft = 0;
+void CountWorker(pid_t) { WorkersStarted++; }
+void KillWorker(pid_t worker)
+{
+    if (KillsLeft-- > 0)
+        kill(worker, SIGKILL);
+}
+void StopWorker(pid_t worker) { kill(worker, SIGSTOP); }
+pid_t NoFork()
+{
+    errno = EAGAIN;
+    return -1;
+}
 
 TEST_F(PatternTrialTest, PatternsAreTakenOrRefusedAsTheirTrialMeasuresThem)
 {
@@ -147,6 +226,7 @@ TEST_F(PatternTrialTest, PatternsAreTakenOrRefusedAsTheirTrialMeasuresThem)
         { "title list of 4000 characters", TitleList(games, 4000), true },
         { "45 short names", FortyFiveNames(), true },
     };
+    StartUpTrialSeconds = 1e9;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ForgetPatternCharges();
@@ -214,6 +294,7 @@ TEST_F(PatternTrialTest, TrialEndedByItsTimeLimitRefusesOnlyItsPattern)
 // too, each with its box and the total in its log line.
 TEST_F(PatternTrialTest, PatternsPastTheTotalAreRefusedEachWithItsBox)
 {
+    StartUpTrialSeconds = 1e9;
     std::string text = "Filter-Group \"Lists\" {\n";
     std::vector<std::string> lists;
     for (int i = 0; i < 10; i++) {
@@ -327,7 +408,8 @@ TEST(CheapPattern, RealisticFiltersNeedNoTrialAndCostlyShapesDo)
     const char* cheap[] = { ".*", "^$", ".", " II", " II$", "BOOTLEG|WORLD", "PART|TURBO|SPECIAL", "^SPORTS$",
                             "^SEGA$", "ATARI|WILLIAMS|MIDWAY", "^198[0-4]$", "1990", "^[A-Z]+ [A-Z]+,",
                             "DRAGON", "ZONE|FORCE", "\\bTURBO\\b", "\\<II\\>", "[[:digit:]]",
-                            "^(THE )?(SUPER )?MARIO( BROS)?", "FIGHTER II$|^19[0-9][0-9]" };
+                            "^(THE )?(SUPER )?MARIO( BROS)?", "FIGHTER II$|^19[0-9][0-9]", " (II|III|IV)$",
+                            "^(A|E|I|O|U)", "ZONE|(A|E|I)" };
     for (const char* pattern : cheap)
         EXPECT_TRUE(PatternCheapByConstruction(pattern)) << pattern;
     const char* costly[] = {
@@ -348,6 +430,15 @@ TEST(CheapPattern, RealisticFiltersNeedNoTrialAndCostlyShapesDo)
         "[^ ]?$",           // an end anchor where a search begins
         "....X",            // broad atoms more than the class allows
         "(((A)))[",         // not closed
+        // A group of many short branches is broad: where a search begins,
+        // or before a broad run and an end of text to reach.
+        "X?(A|E|I|O|U| |N|R|S|T|L|C|D|M).*\\b\\w*\\B$",
+        "K|(Z|M|2|V|5|F|C|L|K|P|H|D|E|-|O|U|X|Y|7| |W|3|9|6|S|J|Q|A|G|B|0|4|1|T|N|I|R).*\\b\\S*\\'\\w*\\W*\\>\\B",
+        "(A|E|I)X",         //
+        // A broad run before an assertion or an end anchor.
+        "A.*$",             //
+        "^.*\\bII\\b",      //
+        "B\\w+\\'",           //
     };
     for (const char* pattern : costly)
         EXPECT_FALSE(PatternCheapByConstruction(pattern)) << pattern;
@@ -366,10 +457,9 @@ TEST_F(PatternTrialTest, RandomCheapPatternsStayFarUnderTheBudget)
         std::string pattern = CheapRandomPattern(random);
         ASSERT_TRUE(PatternCheapByConstruction(pattern.c_str())) << pattern;
         PatternTrialRecord trial = {};
-        TryPattern(pattern.c_str(), FieldAll, trial);
+        TryPattern(pattern.c_str(), nullptr, FieldAll, PatternTimeLimitHere(), trial);
         ASSERT_EQ(trial.verdict, PatternPassed) << pattern;
         EXPECT_LE(trial.bytes, PatternMemoryBudget / 10) << pattern;
-        EXPECT_LE(trial.bytes, CheapPatternCharge) << pattern;
         EXPECT_LE(trial.seconds, PatternTimeLimitHere() / 2) << pattern;
     }
 }
@@ -398,6 +488,269 @@ TEST_F(PatternTrialTest, RealisticCardsNeedNoTrial)
             }
         }
         EXPECT_GE(patterns, 5);
+    }
+}
+
+// What the guard promises a filter holds in fact: each pattern far from a
+// limit, taken or refused, the figure against what a process really grows
+// by compiling and matching it (its peak included).
+TEST_F(PatternTrialTest, TheFigureIsTheRealPeak)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The figure is what the allocator hands out; the sanitizer's redzones,
+    // shadow and quarantine double what the process holds besides.
+    GTEST_SKIP() << "the sanitizer's own memory is not the pattern's";
+#endif
+#if defined(__arm__)
+    // Under qemu the selector's peak is qemu's, its translations included,
+    // and the worker counts the allocator's figure instead.
+    GTEST_SKIP() << "qemu's own memory is not the pattern's";
+#endif
+    std::string open30(30, '('), close30(30, ')'), open200(200, '('), close200(200, ')');
+    const std::string patterns[] = {
+        "^(ABCDEFGHIJKLMNOPQRSTUVWXYZ){2000}",
+        "^" + open30 + "A" + close30 + "{6500}",
+        "^" + open200 + "A" + close200 + "{1000}",
+        TitleList(games, 4000),
+    };
+    for (const std::string& pattern : patterns) {
+        SCOPED_TRACE(pattern.substr(0, 60));
+        PatternTrialRecord trial = {};
+        // All the time it needs, so that the figure is whole.
+        TryPattern(pattern.c_str(), nullptr, FieldDesc, 100, trial);
+        ASSERT_EQ(trial.verdict, PatternPassed);
+        double figure = trial.bytes / ConsoleMemoryFactor();
+        double real = SelectorGrowth(pattern);
+        EXPECT_GT(real, 4e6);
+        EXPECT_NEAR(figure, real, real * 0.15) << figure / 1e6 << " MB against " << real / 1e6 << " MB";
+    }
+}
+
+// A costly pattern's verdict and figure are its own, whatever was tried or
+// taken before it.
+TEST_F(PatternTrialTest, APatternIsJudgedAloneAndAfterAnotherAlike)
+{
+    StartUpTrialSeconds = 1e9;
+    std::string pattern = "^(ABCDEFGHIJKLMNOPQRSTUVWXYZ){600}";
+    Filter alone = Build(pattern);
+    PatternTrialRecord first = LastPatternTrial;
+    ASSERT_EQ(first.verdict, PatternPassed);
+    Filter before = Build("^(PAC|GALAX|DIG DUG){1,900}");
+    Filter after = Build(pattern);
+    EXPECT_EQ(LastPatternTrial.verdict, PatternPassed);
+    EXPECT_NEAR(LastPatternTrial.bytes, first.bytes, first.bytes * 0.15 + 100e3);
+    Release(alone);
+    Release(before);
+    Release(after);
+}
+
+// The shapes the cheap class once let through untried, and a filter whose
+// include and EXCLUDE each pass alone: refused, or taken only when the
+// filter's cost is within its budget in fact.
+TEST_F(PatternTrialTest, WhatIsTakenIsAffordable)
+{
+    StartUpTrialSeconds = 1e9;
+    struct Case {
+        std::string include;
+        std::string exclude;
+        FilterField field;
+    } cases[] = {
+        { "K|(Z|M|2|V|5|F|C|L|K|P|H|D|E|-|O|U|X|Y|7| |W|3|9|6|S|J|Q|A|G|B|0|4|1|T|N|I|R).*\\b\\S*\\'\\w*\\W*\\>\\B", "",
+          FieldAll },
+        { "X?(A|E|I|O|U| |N|R|S|T|L|C|D|M).*\\b\\w*\\B$", "", FieldAll },
+        { ".{0,40}$", "\\b([A-Z])([A-Z])([A-Z])(.+).+\\3", FieldDesc },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.include + " EXCLUDE " + c.exclude);
+        EXPECT_FALSE(PatternCheapByConstruction(c.include.c_str()));
+        std::string text = "Filter-Group \"G\" {\n    \"F\" " + std::string(c.field == FieldAll ? "ALL" : "DESC") +
+                           " REGEXP \"" + c.include + "\"" + (c.exclude.empty() ? "" : " EXCLUDE \"" + c.exclude + "\"") +
+                           "\n}\n";
+        console.Start();
+        ParseConfig(text.c_str());
+        out = console.Stop();
+        ASSERT_EQ(ConfigSettings.Groups[0].count, 1);
+        const Filter& filter = ConfigSettings.Groups[0].filters[0];
+        bool refused = out.find("too costly for this console") != std::string::npos;
+        if (!refused) {
+            // Applied as the engine applies it, on this process's CPU.
+            char buffer[FieldTextSize];
+            struct rusage before, after;
+            getrusage(RUSAGE_SELF, &before);
+            for (int i = 0; i < GameCatalogue.count; i++) {
+                BuildFieldText(c.field, GameCatalogue.entries[i], buffer, sizeof buffer);
+                if (regexec(filter.values[0].pattern, buffer, 0, nullptr, 0) == 0 && filter.values[1].pattern)
+                    regexec(filter.values[1].pattern, buffer, 0, nullptr, 0);
+            }
+            getrusage(RUSAGE_SELF, &after);
+            double seconds = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) +
+                             (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e6;
+            EXPECT_LE(seconds, PatternTimeLimitHere() * 1.5) << out;
+        } else if (!c.exclude.empty()) {
+            // The EXCLUDE is what the filter's budget cannot hold.
+            EXPECT_NE(out.find("with its filter's include"), std::string::npos) << out;
+        }
+        FreeFilterGroups();
+    }
+}
+
+// 200 filters of the kind that each need a trial: the start-up spends no
+// more than its time for trials, refuses the rest in words of their own,
+// and the next start with the same card (as after a game) runs no trial
+// and shows the same boxes.
+TEST_F(PatternTrialTest, StartUpTrialsStayWithinTheirTimeAndRepeat)
+{
+    std::string text = "Filter-Group \"Ends\" {\n";
+    for (int i = 1; i <= 200; i++)
+        text += "    \"End " + std::to_string(i) + "\" DESC REGEXP \".{0," + std::to_string(i % 40 + 1) + "}$\"\n";
+    text += "}\n";
+    WriteFile("cfg/gamesifter.cfg", text);
+    PatternWorkerStarted = CountWorker;
+    WorkersStarted = 0;
+    console.Start();
+    ReadConfig();
+    std::string first = console.Stop();
+    int tried = WorkersStarted;
+    double limitHere = StartUpTrialBudget / ConsoleTimeFactor();
+    // The last trial begun ends within its own limit, its worker's start and end
+    // included.
+    EXPECT_LE(TrialSecondsSpent, limitHere + 2 * PatternTimeLimitHere());
+    EXPECT_GE(tried, 1);
+    EXPECT_LT(tried, 200);
+    std::regex spent("Pause: Regexp not tried, the start-up's time for trials is spent: \\.\\{0,[0-9]+\\}\\$\n");
+    int notTried = (int)std::distance(std::sregex_iterator(first.begin(), first.end(), spent), std::sregex_iterator());
+    EXPECT_GE(notTried, 200 - tried);
+    EXPECT_NE(first.find("Pattern refused, it was not tried: the start-up's time for pattern trials (10 s on the "
+                         "console) is spent: .{0,"),
+              std::string::npos);
+    WorkersStarted = 0;
+    console.Start();
+    ReadConfig();
+    std::string second = console.Stop();
+    EXPECT_EQ(WorkersStarted, 0);
+    EXPECT_EQ(second, first);
+    // An edited card is tried again.
+    WriteFile("cfg/gamesifter.cfg", text + "# edited\n");
+    console.Start();
+    ReadConfig();
+    console.Stop();
+    EXPECT_GE(WorkersStarted, 1);
+}
+
+// The same as whole runs of the program: the return from a game (with its
+// state) shows the boxes and figures of the first start, measured once.
+TEST_F(PatternTrialTest, TheReturnFromAGameShowsTheFirstStartsBoxes)
+{
+    std::string text = "Filter-Group \"Ends\" {\n    \"Costly\" DESC REGEXP \"A?(.{0,44}A){1,17}Z\"\n";
+    // Each trial costs its worker's start, some 2 ms here: 60 of them are
+    // more than the start-up's time however fast the machine.
+    for (int i = 1; i <= 60; i++)
+        text += "    \"End " + std::to_string(i) + "\" DESC REGEXP \".{0," + std::to_string(i % 40 + 1) + "}$\"\n";
+    WriteFile("cfg/gamesifter.cfg", text + "}\n");
+    InstallProgram(dir + "/gamesifter");
+    auto refusals = [](const std::string& out) {
+        std::string lines;
+        for (const std::string& line : Lines(out))
+            if (line.rfind("Pause: ", 0) == 0 || line.rfind("Pattern refused", 0) == 0)
+                lines += line + "\n";
+        return lines;
+    };
+    std::map<std::string, std::string> env = { { "SDL_VIDEODRIVER", "dummy" }, { "GAMESIFTER_TEST_DISMISS", "1" } };
+    // Each run ends by SIGTERM once its list is up.
+    auto run = [&](const std::vector<std::string>& args) {
+        RunningBinary running = StartBinary(dir + "/gamesifter", args, env);
+        for (int wait = 0; wait < 6000 && OutputSoFar(running).find("Starting Game Selector") == std::string::npos;
+             wait++)
+            usleep(10000);
+        kill(running.pid, SIGTERM);
+        return FinishBinary(running, 60);
+    };
+    RunResult first = run({});
+    RunResult back = run({ "-state", "0,0,3,\"\",3" });
+    std::string shown = refusals(first.out);
+    EXPECT_NE(shown.find("Pattern refused, it ran past its time limit and was ended after "), std::string::npos)
+        << shown.substr(0, 300);
+    EXPECT_NE(shown.find("Pause: Regexp not tried, the start-up's time for trials is spent: "), std::string::npos);
+    EXPECT_EQ(refusals(back.out), shown);
+}
+
+// A worker that dies before it has the pattern is replaced and the pattern
+// tried; one that stops is ended and its pattern refused with the reason;
+// with no worker at all, the pattern is not taken untried.
+TEST_F(PatternTrialTest, TheWorkerNeverBlamesAnInnocentPatternNorHoldsTheSelectorUp)
+{
+    PatternWorkerStarted = KillWorker;
+    KillsLeft = 1;
+    Filter replaced = Build(FortyFiveNames(), FieldGame);
+    EXPECT_EQ(LastPatternTrial.verdict, PatternPassed);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(Passed(replaced, FieldGame), PassedByLibrary(FortyFiveNames(), FieldGame));
+    Release(replaced);
+
+    PatternWorkerStarted = StopWorker;
+    Filter stopped = Build(FortyFiveNames(), FieldGame);
+    EXPECT_EQ(LastPatternTrial.verdict, PatternWorkerHeldUp);
+    std::string upper = FortyFiveNames();
+    UpperCasePattern(&upper[0]);
+    EXPECT_EQ(Lines(out).size(), 2u) << out;
+    EXPECT_NE(out.find("Pattern refused, it could not be measured: its worker did not answer within "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Pause: Regexp could not be measured on this console: " + upper + "\n"), std::string::npos);
+    EXPECT_EQ(Passed(stopped, FieldGame), 0);
+    Release(stopped);
+
+    PatternWorkerStarted = nullptr;
+    PatternWorkerFork = NoFork;
+    Filter unmeasured = Build(FortyFiveNames(), FieldGame);
+    EXPECT_EQ(LastPatternTrial.verdict, PatternNotMeasured);
+    EXPECT_EQ(out, "Pattern refused, it could not be measured (no worker process could be started), so it is not "
+                   "taken; a filter may take 14 MB and 3 s: " + upper + "\n"
+                   "Pause: Regexp could not be measured on this console: " + upper + "\n");
+    EXPECT_EQ(Passed(unmeasured, FieldGame), 0);
+    Release(unmeasured);
+    // Cheap patterns need no worker.
+    Filter cheap = Build("^PAC");
+    EXPECT_EQ(out, "");
+    EXPECT_GT(Passed(cheap), 0);
+    Release(cheap);
+}
+
+// One filter per maker, as a user writes them: all cheap, each charged
+// what compiling it holds, all taken.
+TEST_F(PatternTrialTest, TheMakerCardIsTakenWhole)
+{
+    std::string text = "Filter-Group \"Makers\" {\n";
+    for (int i = 0; i < 125; i++)
+        text += "    \"Maker " + std::to_string(i) + "\" MANUFACTURER REGEXP \"^Maker" + std::to_string(i) + "$\"\n";
+    text += "}\n";
+    console.Start();
+    ParseConfig(text.c_str());
+    out = console.Stop();
+    EXPECT_EQ(out.find("Pause:"), std::string::npos) << out.substr(0, 400);
+    ASSERT_EQ(ConfigSettings.Groups[0].count, 125);
+    EXPECT_GT(PatternBytesHeld, 0);
+    EXPECT_LT(PatternBytesHeld, PatternsMemoryBudget / 4);
+    FreeFilterGroups();
+}
+
+TEST(PatternNearLimit, IsSaidOnEitherSideOfALimitOnly)
+{
+    struct Case {
+        PatternVerdict verdict;
+        double bytes;
+        double secondsShare;
+        bool near;
+    } cases[] = {
+        { PatternPassed, 12e6, 0.1, true },  { PatternPassed, 5e6, 0.9, true },   { PatternPassed, 5e6, 0.5, false },
+        { PatternTooLarge, 15e6, 0.1, true }, { PatternTooLarge, 30e6, 0.1, false }, { PatternTrialDied, 12e6, 0.9, false },
+    };
+    for (const Case& c : cases) {
+        memset(&LastPatternTrial, 0, sizeof LastPatternTrial);
+        LastPatternTrial.verdict = c.verdict;
+        LastPatternTrial.bytes = c.bytes;
+        LastPatternTrial.seconds = c.secondsShare * PatternTimeLimitHere();
+        EXPECT_EQ(PatternTrialNearLimit() != 0, c.near) << c.bytes << " " << c.secondsShare;
     }
 }
 

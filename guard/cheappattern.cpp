@@ -1,4 +1,4 @@
-#include "config/cheappattern.h"
+#include "guard/cheappattern.h"
 
 #include <string.h>
 
@@ -16,7 +16,17 @@ struct OpenGroup {
     int startReachable;
     // One of its branches so far can match the empty text.
     int nullableBranch;
+    // Its branches so far, the atoms of the one being read, and whether a
+    // finished one was short.
+    int branches;
+    int branchAtoms;
+    int shortBranch;
 };
+
+// A group of this many branches, one of them this short, is broad: like a
+// bracket, it lets nearly every position of a title start a search.
+const int ManyBranches = 3;
+const int ShortBranchAtoms = 2;
 
 // Index of the "]" that closes the bracket opened at `i`; 0 when none does.
 size_t BracketEnd(const char* pattern, size_t i)
@@ -96,6 +106,7 @@ int PatternCheapByConstruction(const char* pattern)
     int lastWasAnchor = 0;
     int broadAtoms = 0;
     int anchors = 0;
+    int broadRunRead = 0;
     for (size_t i = 0; pattern[i] != '\0'; i++) {
         char c = pattern[i];
         int anchor = 0;
@@ -109,6 +120,8 @@ int PatternCheapByConstruction(const char* pattern)
             if (c != '?' && lastBroad && reachBeforeAtom && !anchored && !(leadingAnyRun && i == 1))
                 return 0;
             groups[depth].holdsRepetition = 1;
+            if (c != '?' && lastBroad)
+                broadRunRead = 1;
             if (c != '+')
                 reach = reach || reachBeforeAtom;
         } else if (c == '{') {
@@ -134,20 +147,35 @@ int PatternCheapByConstruction(const char* pattern)
         } else if (c == '(') {
             if (depth == MaxDepth)
                 return 0;
+            groups[depth].branchAtoms++;
             OpenGroup& group = groups[++depth];
             memset(&group, 0, sizeof group);
             group.startReachable = reach;
+            group.branches = 1;
         } else if (c == '|') {
             if (depth == 0 && reach)
                 return 0;
             OpenGroup& group = groups[depth];
             group.nullableBranch = group.nullableBranch || reach;
+            group.shortBranch = group.shortBranch || group.branchAtoms <= ShortBranchAtoms;
+            group.branches++;
+            group.branchAtoms = 0;
             reach = group.startReachable;
         } else if (c == ')') {
             if (depth == 0)
                 return 0;
             OpenGroup& group = groups[depth--];
             int nullable = group.nullableBranch || reach;
+            group.shortBranch = group.shortBranch || group.branchAtoms <= ShortBranchAtoms;
+            if (group.branches >= ManyBranches && group.shortBranch && !group.holdsBroadAtom) {
+                group.holdsBroadAtom = 1;
+                if (++broadAtoms > CheapPatternBroadAtoms)
+                    return 0;
+                // Where a search can begin it must end its branch of the
+                // whole pattern, as a broad atom must.
+                if (group.startReachable && !anchored && !(depth == 0 && (pattern[i + 1] == '|' || pattern[i + 1] == '\0')))
+                    return 0;
+            }
             reachBeforeAtom = group.startReachable;
             reach = group.startReachable && nullable;
             lastBroad = group.holdsBroadAtom;
@@ -164,6 +192,12 @@ int PatternCheapByConstruction(const char* pattern)
         if (searchStart && broad && !(depth == 0 && (pattern[i + 1] == '|' || pattern[i + 1] == '\0')))
             return 0;
         if (searchStart && anchor && c != '^' && next != 'b' && next != '<')
+            return 0;
+        if (atom)
+            groups[depth].branchAtoms++;
+        // After a broad run, a context assertion or an end anchor can make
+        // every search read on to the end of the text, from every start.
+        if (anchor && c != '^' && broadRunRead)
             return 0;
         if (atom) {
             // A broad atom lets a search begin nearly anywhere all the same.
