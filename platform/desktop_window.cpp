@@ -232,6 +232,7 @@ void ToggleFullScreen()
     }
     // A game started from here brings the selector back the same way.
     setenv("GAMESIFTER_FULLSCREEN", DesktopView.fullScreen ? "1" : "0", 1);
+    printf("%s\n", DesktopView.fullScreen ? "Switched to full screen" : "Switched to the window");
     // The new mode shows nothing yet: the last frame flipped, at once.
     SDL_FillRect(Window, NULL, 0);
     if (MakeFrames()) {

@@ -12,23 +12,6 @@
 
 namespace {
 
-// User and system time of a process so far, in seconds (/proc/PID/stat).
-double ProcessorSeconds(pid_t pid)
-{
-    std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
-    // The fields after the command name, which is in parentheses.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; i++) {
-        if (i == 14)
-            user = std::stoull(field);
-        if (i == 15)
-            system = std::stoull(field);
-    }
-    return double(user + system) / sysconf(_SC_CLK_TCK);
-}
-
 TEST(DesktopIdle, WaitingTenSecondsOnTheListTakesUnderATenthOfACore)
 {
     TempFolder temp;
