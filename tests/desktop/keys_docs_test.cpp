@@ -28,11 +28,14 @@ Finished RunDesktop(const std::string& args)
     return result;
 }
 
-// The lines of the help after "Keys:" as (keys, what they do).
-std::vector<std::pair<std::string, std::string>> HelpKeys(const std::string& help)
+// The lines of the help after `heading` as (keys, what they do).
+std::vector<std::pair<std::string, std::string>> HelpKeys(const std::string& help, const std::string& heading = "Keys:")
 {
     std::vector<std::pair<std::string, std::string>> keys;
-    std::istringstream lines(help.substr(help.find("Keys:\n") + 6));
+    size_t at = help.find(heading + "\n");
+    if (at == std::string::npos)
+        return keys;
+    std::istringstream lines(help.substr(at + heading.size() + 1));
     std::string line;
     std::regex row("  (.*[^ ])  +([^ ].*)");
     std::smatch m;
@@ -41,11 +44,17 @@ std::vector<std::pair<std::string, std::string>> HelpKeys(const std::string& hel
     return keys;
 }
 
-// The rows of the README's table under "## Keys of the desktop build".
-std::vector<std::pair<std::string, std::string>> ReadmeKeys()
+// The rows of the README's table whose head is `head`, under "## Keys of
+// the desktop build".
+std::vector<std::pair<std::string, std::string>> ReadmeKeys(const std::string& head = "| key | button |")
 {
     std::string readme = ReadText(GAMESIFTER_SOURCE_DIR "/README.md");
-    std::istringstream lines(readme.substr(readme.find("## Keys of the desktop build")));
+    std::string section = readme.substr(readme.find("## Keys of the desktop build"));
+    section = section.substr(0, section.find("\n## ", 3));
+    size_t at = section.find("\n" + head + "\n");
+    if (at == std::string::npos)
+        return {};
+    std::istringstream lines(section.substr(at + head.size() + 2));
     std::vector<std::pair<std::string, std::string>> keys;
     std::string line;
     std::regex row("\\| (.*) \\| (.*) \\|");
@@ -56,7 +65,7 @@ std::vector<std::pair<std::string, std::string>> ReadmeKeys()
         if (inTable && !tableLine)
             break;
         inTable = tableLine;
-        if (std::regex_match(line, m, row) && m[1] != "key")
+        if (std::regex_match(line, m, row) && m[1].str().find("---") == std::string::npos)
             keys.push_back({ m[1], m[2] });
     }
     return keys;
@@ -71,6 +80,9 @@ TEST(DesktopKeys, HelpReadmeAndCardPageNameTheSameKeys)
     auto keys = HelpKeys(help.out);
     ASSERT_GE(keys.size(), 8u) << help.out;
     EXPECT_EQ(ReadmeKeys(), keys);
+    auto pad = HelpKeys(help.out, "A joystick or pad:");
+    EXPECT_EQ(pad.size(), 2u) << help.out;
+    EXPECT_EQ(ReadmeKeys("| joystick or pad | button |"), pad);
 
     // docs/card.md: a row per group of buttons, the numbers first and the
     // desktop's keys last, as the help has them.
