@@ -100,14 +100,19 @@ int MakeFrames()
     return FrameSize != 0;
 }
 
-// Every console pixel of `frame` (laid out as the console surface) becomes
-// a square of ShownScale x ShownScale.
+// A surface over `frame`, laid out as the console surface; null without memory.
+SDL_Surface* FrameSurface(const Uint8* frame)
+{
+    const SDL_PixelFormat* f = Console->format;
+    return SDL_CreateRGBSurfaceFrom((void*)frame, Console->w, Console->h, f->BitsPerPixel, Console->pitch, f->Rmask,
+                                    f->Gmask, f->Bmask, f->Amask);
+}
+
+// Every console pixel of `frame` becomes a square of ShownScale x ShownScale.
 void ScaleIntoWindow(const Uint8* frame)
 {
     if (Window->format->BytesPerPixel != 2 || Console->format->BytesPerPixel != 2) {
-        const SDL_PixelFormat* f = Console->format;
-        SDL_Surface* from = SDL_CreateRGBSurfaceFrom((void*)frame, Console->w, Console->h, f->BitsPerPixel,
-                                                     Console->pitch, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+        SDL_Surface* from = FrameSurface(frame);
         if (from == NULL)
             return;
         SDL_Rect at = { (Sint16)ShownLeft, (Sint16)ShownTop, 0, 0 };
@@ -259,9 +264,7 @@ void SaveConsoleScreen()
     // The frame flipped last, as the window shows it or is about to.
     SDL_Surface* frame = Console;
     if (FrameSize != 0 && (FramePending || ShownIsAFrame)) {
-        const SDL_PixelFormat* f = Console->format;
-        frame = SDL_CreateRGBSurfaceFrom(FramePending ? Flipped : Shown, Console->w, Console->h, f->BitsPerPixel,
-                                         Console->pitch, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+        frame = FrameSurface(FramePending ? Flipped : Shown);
         if (frame == NULL)
             frame = Console;
     }

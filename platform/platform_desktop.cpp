@@ -140,12 +140,12 @@ void PlatformRepeatDueAt(Uint32 ticks)
 void PlatformUpdateButtons()
 {
     EndIfStopSignalled();
-    ShowPendingFrame();
     // Waits for the X server's next event, a key at once, or until the
     // next thing is due; a held button's repeat keeps its pace.
     Uint32 wait = AllowedWait();
     if (wait > 0)
         WaitForInput(wait);
+    ShowPendingFrame();
     SDL_JoystickUpdate();
     int padWas = PadButton;
     PadButton = ReadPadDirection(ReadJoystick);
@@ -182,7 +182,17 @@ int PlatformButton(SDL_Joystick* joystick, int button)
 
 Uint32 PlatformTicks() { return SDL_GetTicks(); }
 
-void PlatformDelay(Uint32 milliseconds) { SDL_Delay(milliseconds); }
+void PlatformDelay(Uint32 milliseconds)
+{
+    // A frame flipped just before the pause is shown during it.
+    int frame = PendingFrameDueIn();
+    if (frame >= 0 && (Uint32)frame < milliseconds) {
+        SDL_Delay((Uint32)frame);
+        ShowPendingFrame();
+        milliseconds -= (Uint32)frame;
+    }
+    SDL_Delay(milliseconds);
+}
 
 SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
 {
