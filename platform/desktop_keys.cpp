@@ -14,10 +14,9 @@ namespace {
 int ServerConnection = -1;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// SDL's display, and the functions that keep its other users out.
+// SDL's display. The program starts no thread of SDL's that would share
+// it, so it is used without SDL's lock, whose release waits for the server.
 Display* ServerDisplay = NULL;
-void (*LockServer)(void) = NULL;
-void (*UnlockServer)(void) = NULL;
 #endif
 
 }
@@ -58,8 +57,6 @@ void KeepKeysDownWhileHeld()
     ServerConnection = ConnectionNumber(info.info.x11.display);
     info.info.x11.unlock_func();
     ServerDisplay = info.info.x11.display;
-    LockServer = info.info.x11.lock_func;
-    UnlockServer = info.info.x11.unlock_func;
     if (!supported)
         fprintf(stderr, "gamesifter: the X server cannot hold back repeated key releases; a held key may stop repeating\n");
 #endif
@@ -76,10 +73,7 @@ void WaitForInput(Uint32 milliseconds)
 #if defined(SDL_VIDEO_DRIVER_X11)
     // Xlib may have read events off the connection on its own (while it
     // waited for a reply): those are waiting already.
-    LockServer();
-    int queued = XEventsQueued(ServerDisplay, QueuedAlready);
-    UnlockServer();
-    if (queued > 0)
+    if (XEventsQueued(ServerDisplay, QueuedAlready) > 0)
         return;
 #endif
     fd_set readable;
@@ -99,12 +93,9 @@ int KeyDownOnServer(SDLKey key)
     KeySym symbol = key == SDLK_F11 ? XK_F11 : key == SDLK_RETURN ? XK_Return : NoSymbol;
     if (symbol == NoSymbol)
         return -1;
-    LockServer();
     KeyCode code = XKeysymToKeycode(ServerDisplay, symbol);
     char down[32];
-    int asked = code != 0 && XQueryKeymap(ServerDisplay, down);
-    UnlockServer();
-    if (!asked)
+    if (code == 0 || !XQueryKeymap(ServerDisplay, down))
         return -1;
     return (down[code / 8] >> (code % 8)) & 1;
 #else
