@@ -15,7 +15,7 @@ int Sign(int value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
 const KeyHelpLine PadHelp[] = {
     { "pad button N (0 to 18)", "button N, as on the console" },
-    { "first hat, first two axes", "the stick's eight directions, 0 up to 7 up-right" },
+    { "first hat, first two axes", "the stick's eight directions, 0 up to 7 up-right, past a quarter of the way" },
 };
 const int PadHelpCount = sizeof PadHelp / sizeof PadHelp[0];
 
