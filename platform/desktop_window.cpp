@@ -108,8 +108,9 @@ SDL_Surface* FrameSurface(const Uint8* frame)
                                     f->Gmask, f->Bmask, f->Amask);
 }
 
-// Every console pixel of `frame` becomes a square of ShownScale x ShownScale.
-void ScaleIntoWindow(const Uint8* frame)
+// Rows `first` to `last` of `frame`, each console pixel a square of
+// ShownScale x ShownScale.
+void ScaleIntoWindow(const Uint8* frame, int first, int last)
 {
     if (Window->format->BytesPerPixel != 2 || Console->format->BytesPerPixel != 2) {
         SDL_Surface* from = FrameSurface(frame);
@@ -124,34 +125,55 @@ void ScaleIntoWindow(const Uint8* frame)
         return;
     int scale = ShownScale;
     size_t rowBytes = (size_t)Console->w * scale * 2;
-    for (int y = 0; y < Console->h; y++) {
+    for (int y = first; y <= last; y++) {
         const Uint16* from = (const Uint16*)(frame + y * Console->pitch);
-        Uint8* first = (Uint8*)Window->pixels + (ShownTop + y * scale) * Window->pitch + ShownLeft * 2;
-        Uint16* to = (Uint16*)first;
+        Uint8* top = (Uint8*)Window->pixels + (ShownTop + y * scale) * Window->pitch + ShownLeft * 2;
+        Uint16* to = (Uint16*)top;
         for (int x = 0; x < Console->w; x++)
             for (int k = 0; k < scale; k++)
                 *to++ = from[x];
         for (int k = 1; k < scale; k++)
-            memcpy(first + k * Window->pitch, first, rowBytes);
+            memcpy(top + k * Window->pitch, top, rowBytes);
     }
     if (SDL_MUSTLOCK(Window))
         SDL_UnlockSurface(Window);
 }
 
-// Sends the last flipped frame to the window, unless the window shows it.
+int RowDiffers(int y)
+{
+    size_t at = (size_t)y * Console->pitch;
+    return memcmp(Flipped + at, Shown + at, (size_t)Console->w * Console->format->BytesPerPixel) != 0;
+}
+
+// Sends the last flipped frame to the window, unless the window shows it:
+// only the band of rows that changed, since SDL's conversion of the window
+// into the display's colours is most of the work of a frame.
 int SendFrame()
 {
     FramePending = 0;
-    if (WindowShowsLast && memcmp(Flipped, Shown, FrameSize) == 0)
-        return 0;
-    ScaleIntoWindow(Flipped);
+    int first = 0;
+    int last = Console->h - 1;
+    if (WindowShowsLast) {
+        while (first <= last && !RowDiffers(first))
+            first++;
+        if (first > last)
+            return 0;
+        while (!RowDiffers(last))
+            last--;
+    }
+    ScaleIntoWindow(Flipped, first, last);
     LastSentTime = SDL_GetTicks();
     Uint8* sent = Flipped;
     Flipped = Shown;
     Shown = sent;
+    int whole = !WindowShowsLast;
     WindowShowsLast = 1;
     ShownIsAFrame = 1;
-    return SDL_Flip(Window);
+    if (whole)
+        return SDL_Flip(Window);
+    SDL_UpdateRect(Window, ShownLeft, ShownTop + first * ShownScale, Console->w * ShownScale,
+                   (last - first + 1) * ShownScale);
+    return 0;
 }
 
 int WindowIsOurs() { return Console != NULL && Window != NULL && SDL_GetVideoSurface() == Window; }
@@ -190,7 +212,7 @@ int ShowDesktopScreen(SDL_Surface* screen)
     if (screen != Console || !WindowIsOurs())
         return SDL_Flip(screen);
     if (!MakeFrames()) {
-        ScaleIntoWindow((const Uint8*)Console->pixels);
+        ScaleIntoWindow((const Uint8*)Console->pixels, 0, Console->h - 1);
         return SDL_Flip(Window);
     }
     // The list redraws the same picture while it waits; sending it to the X

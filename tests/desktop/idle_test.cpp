@@ -46,7 +46,8 @@ TEST(DesktopIdle, HoldingSelectOrDownFourSecondsTakesAFewPercentOfACore)
         ASSERT_TRUE(x.Running());
         CopyBundledCardWithGames(temp.path + "/card", 300);
         DesktopProgram program(x, temp.path + "/card", temp.path);
-        ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+        std::string window = program.WaitForList();
+        ASSERT_FALSE(window.empty()) << program.Output();
         x.Run("xset r on");
         double startWall = Now();
         double startProcessor = ProcessorSeconds(program.pid);
@@ -54,6 +55,12 @@ TEST(DesktopIdle, HoldingSelectOrDownFourSecondsTakesAFewPercentOfACore)
         double share = (ProcessorSeconds(program.pid) - startProcessor) / (Now() - startWall);
         printf("%s held 4 s: %.1f %% of one core\n", key, share * 100);
         EXPECT_LT(share, held.most);
+        // The window is sent only the rows that changed: it shows the
+        // last frame all the same.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Picture console = SavedScreen(x, program, temp.path + "/card", 1);
+        ASSERT_EQ(console.width, 320);
+        EXPECT_EQ(ScaledMismatches(console, 4, Screenshot(x, window, temp.path + "/window.png"), 0, 0), 0);
     }
 }
 
