@@ -97,7 +97,7 @@ int KeyDownOnServer(SDLKey key)
     char down[32];
     if (code == 0 || !XQueryKeymap(ServerDisplay, down))
         return -1;
-    return (down[code / 8] >> (code % 8)) & 1;
+    return ((unsigned char)down[code / 8] >> (code % 8)) & 1;
 #else
     (void)key;
     return -1;
