@@ -147,6 +147,9 @@ void PlatformUpdateButtons()
         WaitForInput(wait);
     ShowPendingFrame();
     SDL_JoystickUpdate();
+    // SDL_Quit (a launch that failed) has freed the joystick we read.
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK))
+        ReadJoystick = NULL;
     int padWas = PadButton;
     PadButton = ReadPadDirection(ReadJoystick);
     if (!SDL_WasInit(SDL_INIT_VIDEO))
@@ -198,6 +201,8 @@ SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
 {
     // Set as the window opens: the moment to hook its close button and keys.
     SDL_SetEventFilter(FilterWindowEvents);
+    // SDL has been started again: joystick 0 is about to be opened anew.
+    ReadJoystick = NULL;
     // SDL's timer thread wakes every millisecond although the program sets
     // no timer; the clock and the delays work without it.
     if (SDL_WasInit(SDL_INIT_TIMER))

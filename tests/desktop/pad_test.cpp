@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -151,6 +152,41 @@ TEST(DesktopPad, MovesTheListWithItsHatStickAndButtons)
     ASSERT_TRUE(std::regex_search(launched, m, std::regex("-state [0-9]+,[0-9]+,([0-9]+),")))
         << "the emulator got: " << launched << "\n" << program.Output();
     EXPECT_EQ(std::stoi(m[1]), row);
+}
+
+// On the console the stick's directions are buttons, and a message box
+// closes at the next button pressed: so does the pad's stick here. The box
+// of a launch that failed comes after SDL was closed and started again, a
+// joystick opened anew.
+TEST(DesktopPad, TheStickClosesAMessageBox)
+{
+    TempFolder temp;
+    XServer x(800, 600);
+    ASSERT_TRUE(x.Running());
+    std::string card = temp.path + "/card";
+    CopyBundledCard(card);
+    std::filesystem::remove(card + "/romrunner.gpe");
+    SimulatedPad pad(temp.path + "/pad");
+    ASSERT_TRUE(pad.Ready());
+    DesktopProgram program(x, card, temp.path, {}, pad.Environment());
+    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+    const std::string box = "Pause: Unable to launch ./romrunner.gpe";
+    x.Run("xdotool key a");
+    ASSERT_TRUE(program.WaitForOutput(box)) << program.Output();
+    std::string window = x.Run("timeout 30 xdotool search --sync --name '^gamesifter - '");
+    x.Run("xdotool windowfocus --sync " + window.substr(0, window.find('\n')));
+    Pause(500);
+    pad.Axis(1, 32767);
+    Pause(300);
+    pad.Axis(1, 0);
+    Pause(500);
+    // Back on the list, A launches again; had the box stayed, A would only
+    // have closed it.
+    x.Run("xdotool key a");
+    Pause(1000);
+    std::string out = program.Output();
+    size_t first = out.find(box);
+    EXPECT_NE(out.find(box, first + box.size()), std::string::npos) << out;
 }
 
 }
