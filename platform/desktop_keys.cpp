@@ -5,12 +5,19 @@
 #include <sys/select.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #endif
 
 namespace {
 
 // The X server's connection, or -1.
 int ServerConnection = -1;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// SDL's display. The program starts no thread of SDL's that would share
+// it, so it is used without SDL's lock, whose release waits for the server.
+Display* ServerDisplay = NULL;
+#endif
 
 }
 
@@ -31,7 +38,7 @@ const KeyHelpLine KeyHelp[] = {
     { "keypad +, keypad -", "16 volume up, 17 volume down" },
     { "keypad 5", "18 stick press" },
     { "F11, Alt+Enter", "full screen and back" },
-    { "F12", "saves the 320x240 screen as gamesifter-screen-N.bmp where the program was started" },
+    { "F12", "saves the 320x240 screen as gamesifter-screen-N.bmp in the card's folder" },
 };
 const int KeyHelpCount = sizeof KeyHelp / sizeof KeyHelp[0];
 
@@ -39,6 +46,7 @@ void KeepKeysDownWhileHeld()
 {
     ServerConnection = -1;
 #if defined(SDL_VIDEO_DRIVER_X11)
+    ServerDisplay = NULL;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11)
@@ -48,6 +56,7 @@ void KeepKeysDownWhileHeld()
     XkbSetDetectableAutoRepeat(info.info.x11.display, True, &supported);
     ServerConnection = ConnectionNumber(info.info.x11.display);
     info.info.x11.unlock_func();
+    ServerDisplay = info.info.x11.display;
     if (!supported)
         fprintf(stderr, "gamesifter: the X server cannot hold back repeated key releases; a held key may stop repeating\n");
 #endif
@@ -61,6 +70,12 @@ void WaitForInput(Uint32 milliseconds)
         SDL_Delay(milliseconds);
         return;
     }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Xlib may have read events off the connection on its own (while it
+    // waited for a reply): those are waiting already.
+    if (XEventsQueued(ServerDisplay, QueuedAlready) > 0)
+        return;
+#endif
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(ServerConnection, &readable);
@@ -68,4 +83,23 @@ void WaitForInput(Uint32 milliseconds)
     wait.tv_sec = 0;
     wait.tv_usec = (long)milliseconds * 1000;
     select(ServerConnection + 1, &readable, NULL, NULL, &wait);
+}
+
+int KeyDownOnServer(SDLKey key)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (ServerConnection < 0 || ServerDisplay == NULL || !SDL_WasInit(SDL_INIT_VIDEO))
+        return -1;
+    KeySym symbol = key == SDLK_F11 ? XK_F11 : key == SDLK_RETURN ? XK_Return : NoSymbol;
+    if (symbol == NoSymbol)
+        return -1;
+    KeyCode code = XKeysymToKeycode(ServerDisplay, symbol);
+    char down[32];
+    if (code == 0 || !XQueryKeymap(ServerDisplay, down))
+        return -1;
+    return ((unsigned char)down[code / 8] >> (code % 8)) & 1;
+#else
+    (void)key;
+    return -1;
+#endif
 }

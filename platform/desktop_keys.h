@@ -28,4 +28,8 @@ void KeepKeysDownWhileHeld();
 // `milliseconds`, whichever comes first; without an X server it sleeps.
 void WaitForInput(Uint32 milliseconds);
 
+// Whether the X server has `key` down now, whatever SDL last heard:
+// 1 or 0, or -1 where there is no X server to ask (or no such key on it).
+int KeyDownOnServer(SDLKey key);
+
 #endif

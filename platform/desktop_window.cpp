@@ -23,10 +23,7 @@ int DesktopHeight = 0;
 int ShownScale = 1;
 int ShownLeft = 0;
 int ShownTop = 0;
-// A copy of the console screen as last shown, and whether the window
-// still shows it (not after a new mode).
-Uint8* LastShown = NULL;
-size_t LastShownSize = 0;
+// Whether the window shows the frame last sent (not after a new mode).
 int WindowShowsLast = 0;
 
 // The largest whole factor at which width x height fits the room, 1 at least.
@@ -76,49 +73,110 @@ SDL_Surface* SetMode(int width, int height, int bitsPerPixel, int fullScreen)
     return SDL_SetVideoMode(width * scale, height * scale, bitsPerPixel, SDL_SWSURFACE);
 }
 
-// The list redraws the same picture while it waits; sending it to the X
-// server again, scaled, would be most of the waiting program's work.
-int SameAsShown()
+// The last frame the program flipped, and the frame the window shows: the
+// window is sent a frame at most every FramePace ms, always the last one.
+const Uint32 FramePace = 17;
+Uint8* Flipped = NULL;
+Uint8* Shown = NULL;
+size_t FrameSize = 0;
+int ShownIsAFrame = 0;
+int FramePending = 0;
+Uint32 LastSentTime = 0;
+
+// Both frames of the console's size; false when there is no memory for them.
+int MakeFrames()
 {
     size_t size = (size_t)Console->pitch * Console->h;
-    if (WindowShowsLast && LastShown != NULL && size == LastShownSize && memcmp(LastShown, Console->pixels, size) == 0)
+    if (size == FrameSize && Flipped != NULL && Shown != NULL)
         return 1;
-    if (size != LastShownSize) {
-        free(LastShown);
-        LastShown = (Uint8*)malloc(size);
-        LastShownSize = LastShown != NULL ? size : 0;
-    }
-    if (LastShown != NULL)
-        memcpy(LastShown, Console->pixels, size);
-    WindowShowsLast = LastShown != NULL;
-    return 0;
+    free(Flipped);
+    free(Shown);
+    Flipped = (Uint8*)malloc(size);
+    Shown = (Uint8*)malloc(size);
+    FrameSize = Flipped != NULL && Shown != NULL ? size : 0;
+    WindowShowsLast = 0;
+    ShownIsAFrame = 0;
+    FramePending = 0;
+    return FrameSize != 0;
 }
 
-// Every console pixel becomes a square of ShownScale x ShownScale.
-void ScaleIntoWindow()
+// A surface over `frame`, laid out as the console surface; null without memory.
+SDL_Surface* FrameSurface(const Uint8* frame)
+{
+    const SDL_PixelFormat* f = Console->format;
+    return SDL_CreateRGBSurfaceFrom((void*)frame, Console->w, Console->h, f->BitsPerPixel, Console->pitch, f->Rmask,
+                                    f->Gmask, f->Bmask, f->Amask);
+}
+
+// Rows `first` to `last` of `frame`, each console pixel a square of
+// ShownScale x ShownScale.
+void ScaleIntoWindow(const Uint8* frame, int first, int last)
 {
     if (Window->format->BytesPerPixel != 2 || Console->format->BytesPerPixel != 2) {
+        SDL_Surface* from = FrameSurface(frame);
+        if (from == NULL)
+            return;
         SDL_Rect at = { (Sint16)ShownLeft, (Sint16)ShownTop, 0, 0 };
-        SDL_BlitSurface(Console, NULL, Window, &at);
+        SDL_BlitSurface(from, NULL, Window, &at);
+        SDL_FreeSurface(from);
         return;
     }
     if (SDL_MUSTLOCK(Window) && SDL_LockSurface(Window) < 0)
         return;
     int scale = ShownScale;
     size_t rowBytes = (size_t)Console->w * scale * 2;
-    for (int y = 0; y < Console->h; y++) {
-        const Uint16* from = (const Uint16*)((const Uint8*)Console->pixels + y * Console->pitch);
-        Uint8* first = (Uint8*)Window->pixels + (ShownTop + y * scale) * Window->pitch + ShownLeft * 2;
-        Uint16* to = (Uint16*)first;
+    for (int y = first; y <= last; y++) {
+        const Uint16* from = (const Uint16*)(frame + y * Console->pitch);
+        Uint8* top = (Uint8*)Window->pixels + (ShownTop + y * scale) * Window->pitch + ShownLeft * 2;
+        Uint16* to = (Uint16*)top;
         for (int x = 0; x < Console->w; x++)
             for (int k = 0; k < scale; k++)
                 *to++ = from[x];
         for (int k = 1; k < scale; k++)
-            memcpy(first + k * Window->pitch, first, rowBytes);
+            memcpy(top + k * Window->pitch, top, rowBytes);
     }
     if (SDL_MUSTLOCK(Window))
         SDL_UnlockSurface(Window);
 }
+
+int RowDiffers(int y)
+{
+    size_t at = (size_t)y * Console->pitch;
+    return memcmp(Flipped + at, Shown + at, (size_t)Console->w * Console->format->BytesPerPixel) != 0;
+}
+
+// Sends the last flipped frame to the window, unless the window shows it:
+// only the band of rows that changed, since SDL's conversion of the window
+// into the display's colours is most of the work of a frame.
+int SendFrame()
+{
+    FramePending = 0;
+    int first = 0;
+    int last = Console->h - 1;
+    if (WindowShowsLast) {
+        while (first <= last && !RowDiffers(first))
+            first++;
+        if (first > last)
+            return 0;
+        while (!RowDiffers(last))
+            last--;
+    }
+    ScaleIntoWindow(Flipped, first, last);
+    LastSentTime = SDL_GetTicks();
+    Uint8* sent = Flipped;
+    Flipped = Shown;
+    Shown = sent;
+    int whole = !WindowShowsLast;
+    WindowShowsLast = 1;
+    ShownIsAFrame = 1;
+    if (whole)
+        return SDL_Flip(Window);
+    SDL_UpdateRect(Window, ShownLeft, ShownTop + first * ShownScale, Console->w * ShownScale,
+                   (last - first + 1) * ShownScale);
+    return 0;
+}
+
+int WindowIsOurs() { return Console != NULL && Window != NULL && SDL_GetVideoSurface() == Window; }
 
 }
 
@@ -151,17 +209,42 @@ SDL_Surface* OpenDesktopScreen(int width, int height, int bitsPerPixel)
 
 int ShowDesktopScreen(SDL_Surface* screen)
 {
-    if (screen != Console || Window == NULL || SDL_GetVideoSurface() != Window)
+    if (screen != Console || !WindowIsOurs())
         return SDL_Flip(screen);
-    if (SameAsShown())
+    if (!MakeFrames()) {
+        ScaleIntoWindow((const Uint8*)Console->pixels, 0, Console->h - 1);
+        return SDL_Flip(Window);
+    }
+    // The list redraws the same picture while it waits; sending it to the X
+    // server again, scaled, would be most of the waiting program's work.
+    if (!FramePending && WindowShowsLast && memcmp(Console->pixels, Shown, FrameSize) == 0)
         return 0;
-    ScaleIntoWindow();
-    return SDL_Flip(Window);
+    memcpy(Flipped, Console->pixels, FrameSize);
+    FramePending = 1;
+    // Frames come faster than a display shows them only in a run of work
+    // (the rescan draws one per game): the window gets the last of them.
+    if (WindowShowsLast && (Uint32)(SDL_GetTicks() - LastSentTime) < FramePace)
+        return 0;
+    return SendFrame();
+}
+
+int PendingFrameDueIn()
+{
+    if (!FramePending)
+        return -1;
+    Uint32 since = SDL_GetTicks() - LastSentTime;
+    return since >= FramePace ? 0 : (int)(FramePace - since);
+}
+
+void ShowPendingFrame()
+{
+    if (PendingFrameDueIn() == 0 && WindowIsOurs())
+        SendFrame();
 }
 
 void ToggleFullScreen()
 {
-    if (Console == NULL || Window == NULL || SDL_GetVideoSurface() != Window)
+    if (!WindowIsOurs())
         return;
     DesktopView.fullScreen = !DesktopView.fullScreen;
     WindowShowsLast = 0;
@@ -176,23 +259,41 @@ void ToggleFullScreen()
     }
     // A game started from here brings the selector back the same way.
     setenv("GAMESIFTER_FULLSCREEN", DesktopView.fullScreen ? "1" : "0", 1);
+    printf("%s\n", DesktopView.fullScreen ? "Switched to full screen" : "Switched to the window");
+    // The new mode shows nothing yet: the last frame flipped, at once.
     SDL_FillRect(Window, NULL, 0);
-    ShowDesktopScreen(Console);
+    if (MakeFrames()) {
+        if (!FramePending)
+            memcpy(Flipped, ShownIsAFrame ? Shown : (const Uint8*)Console->pixels, FrameSize);
+        SendFrame();
+    }
 }
 
-void SaveConsoleScreen(const char* folder)
+void SaveConsoleScreen()
 {
     if (Console == NULL)
         return;
-    char path[4200];
+    char name[64];
     struct stat status;
     for (int n = 1; n < 10000; n++) {
-        snprintf(path, sizeof path, "%s/gamesifter-screen-%d.bmp", folder, n);
-        if (stat(path, &status) != 0)
+        snprintf(name, sizeof name, "gamesifter-screen-%d.bmp", n);
+        if (stat(name, &status) != 0)
             break;
     }
-    if (SDL_SaveBMP(Console, path) == 0)
-        printf("Saved the screen as %s\n", path);
+    char folder[4096];
+    if (getcwd(folder, sizeof folder) == NULL)
+        snprintf(folder, sizeof folder, "%s", ".");
+    // The frame flipped last, as the window shows it or is about to.
+    SDL_Surface* frame = Console;
+    if (FrameSize != 0 && (FramePending || ShownIsAFrame)) {
+        frame = FrameSurface(FramePending ? Flipped : Shown);
+        if (frame == NULL)
+            frame = Console;
+    }
+    if (SDL_SaveBMP(frame, name) == 0)
+        printf("Saved the screen as %s/%s\n", folder, name);
     else
-        fprintf(stderr, "gamesifter: cannot save %s: %s\n", path, SDL_GetError());
+        fprintf(stderr, "gamesifter: cannot save %s/%s: %s\n", folder, name, SDL_GetError());
+    if (frame != Console)
+        SDL_FreeSurface(frame);
 }

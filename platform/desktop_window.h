@@ -16,11 +16,17 @@ extern DesktopViewRecord DesktopView;
 
 // The console's screen surface; the window opens around it.
 SDL_Surface* OpenDesktopScreen(int width, int height, int bitsPerPixel);
-// Copies the screen surface into the window, scaled, and shows it.
+// Takes the screen surface as the frame to show: copied into the window,
+// scaled, at once, or when the display is ready for the next frame.
 int ShowDesktopScreen(SDL_Surface* screen);
+// In how many ms a frame flipped but not yet shown is due; -1 for none.
+int PendingFrameDueIn();
+// Shows the last frame flipped, if it is due.
+void ShowPendingFrame();
 // Between the window and full screen, with the last picture shown again.
 void ToggleFullScreen();
-// Saves the console's screen, unscaled, as a BMP file in `folder`.
-void SaveConsoleScreen(const char* folder);
+// Saves the console's screen, unscaled, as a BMP file in the card's folder
+// (the program's current directory).
+void SaveConsoleScreen();
 
 #endif

@@ -7,13 +7,16 @@
 
 // Reads the buttons anew (SDL_JoystickUpdate on the console).
 void PlatformUpdateButtons();
+// The event loop's held button repeats at `ticks`: until then the next
+// reading may wait for input (on a desktop; the console reads at once).
+void PlatformRepeatDueAt(Uint32 ticks);
 // State of button 0..18 as of the last update: non-zero while held.
 int PlatformButton(SDL_Joystick* joystick, int button);
 
 Uint32 PlatformTicks();
 void PlatformDelay(Uint32 milliseconds);
 
-// Takes the options of this build out of the command line, before the
+// Reads the options of this build from the command line, before the
 // program reads it (the desktop's window size; nothing on the console).
 void PlatformStart(int& argc, char** argv);
 

@@ -1,11 +1,12 @@
 // A Linux desktop: the console's screen in a window (platform/desktop_window),
 // the buttons from the keyboard (platform/desktop_keys) and from a joystick
-// when one is plugged in.
+// or pad when one is plugged in (platform/desktop_pad).
 #include "platform/platform.h"
 #include "platform/stopsignals.h"
 
 #include "platform/desktop_keys.h"
 #include "platform/desktop_options.h"
+#include "platform/desktop_pad.h"
 #include "platform/desktop_window.h"
 
 #include <stdlib.h>
@@ -13,96 +14,163 @@
 
 namespace {
 
+// With nothing due, a reading waits at most this long for the X server: a
+// joystick's press is seen that much later.
 const Uint32 IdleWait = 5;
 
 Uint8 KeyButtons[DesktopButtonCount];
-int AnythingHeld = 0;
-// The joystick the program reads its buttons from, once it has read one.
+// The joystick the program reads its buttons from, once it has read one,
+// and the button its hat or stick gives (-1 for none).
 SDL_Joystick* ReadJoystick = NULL;
+int PadButton = -1;
 
-// The keys of the window itself, seen as they go down.
-Uint8 FullScreenKeyWasDown = 0;
-Uint8 ShotKeyWasDown = 0;
-Uint8 EnterWasDown = 0;
-// Enter pressed with Alt switched the screen: it is no START until released.
+// When the event loop's next repeat is due, for the next reading only.
+int RepeatHinted = 0;
+Uint32 RepeatDue = 0;
+
+// Presses of the window's own keys, counted as SDL hears them go down, and
+// the keys that switched the screen while they are still held.
+int SwitchPresses = 0;
+int ShotPresses = 0;
+int SwitchKeysHeld = 0;
+// Enter pressed with Alt: no START for as long as it is held.
 int EnterTakenByAlt = 0;
 
+int BoxWantsKeys() { return SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE; }
+
 // Closing the window ends the program at once, wherever it is waiting.
-// The window's own keys are no press for a message box: their events are
-// dropped (SDL has noted them in its key state already).
+// A key goes down once per press here: SDL reads the keys that are down
+// again after a switch of the screen, and X repeats a held key, without an
+// event for either. The window's own keys are no press for a message box;
+// other keys are queued only while a box waits for one.
 int FilterWindowEvents(const SDL_Event* event)
 {
     if (event->type == SDL_QUIT)
         exit(0);
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
         return 1;
+    int down = event->type == SDL_KEYDOWN;
     SDLKey key = event->key.keysym.sym;
-    if (key == SDLK_F11 || key == SDLK_F12)
+    if (key == SDLK_F11) {
+        SwitchPresses += down;
         return 0;
-    return !(key == SDLK_RETURN && (event->key.keysym.mod & KMOD_ALT));
+    }
+    if (key == SDLK_F12) {
+        ShotPresses += down;
+        return 0;
+    }
+    if (key == SDLK_RETURN && down && (event->key.keysym.mod & KMOD_ALT)) {
+        SwitchPresses++;
+        EnterTakenByAlt = 1;
+        return 0;
+    }
+    if (key == SDLK_RETURN && EnterTakenByAlt)
+        return 0;
+    return BoxWantsKeys();
 }
 
-// The release of the key that switched the screen can be lost in the
-// switch, and SDL would then take the key as held and drop its next press:
-// it counts as released from here on.
-void SwitchScreen(Uint8* keys, SDLKey key)
+// Whether `key`, which switched the screen or was held as it switched, is
+// up now. The release of such a key can be lost in the switch, and SDL
+// would then take the key as held and drop its next press: the X server
+// knows. What it sent before its answer is read first, so that a repeat
+// still queued is not taken for a new press once SDL's state is put right.
+int SettledUp(Uint8* keys, SDLKey key)
 {
-    ToggleFullScreen();
-    keys[key] = 0;
+    int onServer = KeyDownOnServer(key);
+    if (onServer < 0)
+        return !keys[key];
+    if (onServer == 1)
+        return 0;
+    if (keys[key]) {
+        SDL_PumpEvents();
+        keys[key] = 0;
+    }
+    return 1;
 }
 
 void ReadWindowKeys(Uint8* keys)
 {
-    if (keys[SDLK_RETURN] && !EnterWasDown && (SDL_GetModState() & KMOD_ALT)) {
-        EnterTakenByAlt = 1;
-        SwitchScreen(keys, SDLK_RETURN);
-    } else if (keys[SDLK_F11] && !FullScreenKeyWasDown) {
-        SwitchScreen(keys, SDLK_F11);
+    // Each press switches once, however long the key is held.
+    while (SwitchPresses > 0) {
+        SwitchPresses--;
+        ToggleFullScreen();
+        SwitchKeysHeld = 1;
     }
-    if (!keys[SDLK_RETURN])
+    if (SwitchKeysHeld) {
+        int f11Up = SettledUp(keys, SDLK_F11);
+        int enterUp = SettledUp(keys, SDLK_RETURN);
+        SwitchKeysHeld = !(f11Up && enterUp);
+    }
+    // SDL's state can show Enter up for a moment in a switch; the server
+    // says when it is let go.
+    if (EnterTakenByAlt && SettledUp(keys, SDLK_RETURN))
         EnterTakenByAlt = 0;
-    if (keys[SDLK_F12] && !ShotKeyWasDown)
-        SaveConsoleScreen(StartFolder);
-    EnterWasDown = keys[SDLK_RETURN];
-    FullScreenKeyWasDown = keys[SDLK_F11];
-    ShotKeyWasDown = keys[SDLK_F12];
+    for (; ShotPresses > 0; ShotPresses--)
+        SaveConsoleScreen();
+}
+
+// How long a reading may wait for input: until the repeat the event loop
+// expects, or the frame the window is owed, is due.
+Uint32 AllowedWait()
+{
+    Uint32 wait = IdleWait;
+    if (RepeatHinted) {
+        // The last millisecond is read without rest, so that the repeat
+        // comes in the first reading past it, as on the console.
+        Sint32 left = (Sint32)(RepeatDue - SDL_GetTicks());
+        wait = left <= 1 ? 0 : (Uint32)left - 1 < wait ? (Uint32)left - 1 : wait;
+        RepeatHinted = 0;
+    }
+    int frame = PendingFrameDueIn();
+    if (frame >= 0 && (Uint32)frame < wait)
+        wait = (Uint32)frame;
+    return wait;
 }
 
 }
 
 void PlatformStart(int& argc, char** argv) { ReadDesktopOptions(argc, argv); }
 
+void PlatformRepeatDueAt(Uint32 ticks)
+{
+    RepeatHinted = 1;
+    RepeatDue = ticks;
+}
+
 void PlatformUpdateButtons()
 {
     EndIfStopSignalled();
-    // Waiting with nothing held, the reading waits for the X server's next
-    // event, a key at once, or at most a few milliseconds (a joystick's
-    // press is seen that much later). A held button is read without rest,
-    // so that its repeats keep their pace.
-    if (!AnythingHeld)
-        WaitForInput(IdleWait);
+    // Waits for the X server's next event, a key at once, or until the
+    // next thing is due; a held button's repeat keeps its pace.
+    Uint32 wait = AllowedWait();
+    if (wait > 0)
+        WaitForInput(wait);
+    ShowPendingFrame();
     SDL_JoystickUpdate();
+    // SDL_Quit (a launch that failed) has freed the joystick we read.
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK))
+        ReadJoystick = NULL;
+    int padWas = PadButton;
+    PadButton = ReadPadDirection(ReadJoystick);
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
-    // Keys are queued as events exactly when joystick buttons are, so a key
-    // pressed while a screen polled is not left over to dismiss a later box.
-    // Setting an event state empties SDL's whole queue: only on a change.
-    int queued = SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE ? SDL_ENABLE : SDL_IGNORE;
-    if (SDL_EventState(SDL_KEYDOWN, SDL_QUERY) != queued) {
-        SDL_EventState(SDL_KEYDOWN, queued);
-        SDL_EventState(SDL_KEYUP, queued);
+    // A message box closes at a button's event; the stick's directions are
+    // buttons, as on the console.
+    if (PadButton >= 0 && PadButton != padWas && BoxWantsKeys()) {
+        SDL_Event press;
+        press.type = SDL_JOYBUTTONDOWN;
+        press.jbutton.which = 0;
+        press.jbutton.button = (Uint8)PadButton;
+        press.jbutton.state = SDL_PRESSED;
+        SDL_PushEvent(&press);
     }
     SDL_PumpEvents();
     Uint8* keys = SDL_GetKeyState(NULL);
     ReadWindowKeys(keys);
-    AnythingHeld = 0;
-    for (int b = 0; b < DesktopButtonCount; b++) {
+    for (int b = 0; b < DesktopButtonCount; b++)
         KeyButtons[b] = keys[KeyOfButton[b]];
-        if (b == 8 && EnterTakenByAlt)
-            KeyButtons[b] = 0;
-        if (KeyButtons[b] || (ReadJoystick != NULL && SDL_JoystickGetButton(ReadJoystick, b)))
-            AnythingHeld = 1;
-    }
+    if (EnterTakenByAlt)
+        KeyButtons[8] = 0;
 }
 
 int PlatformButton(SDL_Joystick* joystick, int button)
@@ -110,19 +178,31 @@ int PlatformButton(SDL_Joystick* joystick, int button)
     if (button < 0 || button >= DesktopButtonCount)
         return 0;
     ReadJoystick = joystick;
-    if (KeyButtons[button])
+    if (KeyButtons[button] || button == PadButton)
         return 1;
     return joystick ? SDL_JoystickGetButton(joystick, button) : 0;
 }
 
 Uint32 PlatformTicks() { return SDL_GetTicks(); }
 
-void PlatformDelay(Uint32 milliseconds) { SDL_Delay(milliseconds); }
+void PlatformDelay(Uint32 milliseconds)
+{
+    // A frame flipped just before the pause is shown during it.
+    int frame = PendingFrameDueIn();
+    if (frame >= 0 && (Uint32)frame < milliseconds) {
+        SDL_Delay((Uint32)frame);
+        ShowPendingFrame();
+        milliseconds -= (Uint32)frame;
+    }
+    SDL_Delay(milliseconds);
+}
 
 SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
 {
     // Set as the window opens: the moment to hook its close button and keys.
     SDL_SetEventFilter(FilterWindowEvents);
+    // SDL has been started again: joystick 0 is about to be opened anew.
+    ReadJoystick = NULL;
     // SDL's timer thread wakes every millisecond although the program sets
     // no timer; the clock and the delays work without it.
     if (SDL_WasInit(SDL_INIT_TIMER))

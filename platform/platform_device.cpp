@@ -11,6 +11,8 @@ void PlatformUpdateButtons()
     SDL_JoystickUpdate();
 }
 
+void PlatformRepeatDueAt(Uint32) {}
+
 int PlatformButton(SDL_Joystick* joystick, int button)
 {
     return SDL_JoystickGetButton(joystick, button);

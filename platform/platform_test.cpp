@@ -248,6 +248,8 @@ void PlatformUpdateButtons()
         EndIfScriptIdle();
 }
 
+void PlatformRepeatDueAt(Uint32) {}
+
 int PlatformButton(SDL_Joystick*, int button)
 {
     if (button < 0 || button >= ButtonCount)

@@ -56,6 +56,10 @@ int RunEventLoop(KeyHandler keyHandler, IdleHandler idleHandler)
     event.jbutton.button = 0;
 
     for (;;) {
+        if (heldButton >= 0) {
+            int limit = repeatCount == 0 ? ConfigSettings.RepeatDelay : ConfigSettings.RepeatRate;
+            PlatformRepeatDueAt(lastDispatchTime + (Uint32)limit + 1);
+        }
         const Uint8* state = PollButtons(&event);
         if (event.type == SDL_JOYBUTTONUP) {
             heldButton = -1;

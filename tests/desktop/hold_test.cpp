@@ -38,14 +38,7 @@ int ExpectedRows(int hold, int delay, int rate)
 // its command line; returns the card's configuration.
 std::string MakeLongCard(const std::string& card)
 {
-    CopyBundledCard(card);
-    std::string games;
-    char line[128];
-    for (int i = 0; i < GameCount; i++) {
-        snprintf(line, sizeof line, "\"Game %03d\",g%03d,1990,Maker,,Maze,Arcade\n", i, i);
-        games += line;
-    }
-    WriteText(card + "/cfg/gamesifter-drivers.cfg", games);
+    CopyBundledCardWithGames(card, GameCount);
     InstallRecordingEmulator(card);
     return ReadText(card + "/cfg/gamesifter.cfg");
 }

@@ -12,28 +12,6 @@ namespace {
 
 void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-// Waits for the window to take a size; the X server applies a new mode a
-// little after the key that asked for it.
-WindowSize WaitForSize(const XServer& x, const std::string& window, int width, int height)
-{
-    WindowSize size;
-    for (double end = Now() + 10; Now() < end; Pause(50)) {
-        size = SizeOfWindow(x, window);
-        if (size.width == width && size.height == height)
-            break;
-    }
-    return size;
-}
-
-// Presses F12 and reads the BMP the program saves of its 320x240 screen.
-Picture SavedScreen(const XServer& x, DesktopProgram& program, const std::string& folder, int n)
-{
-    x.Run("xdotool key F12");
-    std::string path = folder + "/gamesifter-screen-" + std::to_string(n) + ".bmp";
-    program.WaitForOutput("Saved the screen as " + path, 10);
-    return ReadPicture(path);
-}
-
 TEST(DesktopWindow, ShowsTheConsoleScreenScaledPixelForPixelInAWindowAndFullScreen)
 {
     TempFolder temp;
@@ -49,7 +27,7 @@ TEST(DesktopWindow, ShowsTheConsoleScreenScaledPixelForPixelInAWindowAndFullScre
     WindowSize size = SizeOfWindow(x, window);
     EXPECT_EQ(size.width, 960);
     EXPECT_EQ(size.height, 720);
-    Picture console = SavedScreen(x, program, temp.path, 1);
+    Picture console = SavedScreen(x, program, temp.path + "/card", 1);
     ASSERT_EQ(console.width, 320);
     ASSERT_EQ(console.height, 240);
     Picture shot = Screenshot(x, window, temp.path + "/window.png");
@@ -84,7 +62,7 @@ TEST(DesktopWindow, ShowsTheConsoleScreenScaledPixelForPixelInAWindowAndFullScre
     shot = Screenshot(x, window, temp.path + "/again.png");
     EXPECT_EQ(ScaledMismatches(console, 3, shot, 0, 0), 0);
     // Enter with Alt was taken by the switch, not as START: no menu opened.
-    EXPECT_EQ(ScaledMismatches(console, 1, SavedScreen(x, program, temp.path, 2), 0, 0), 0);
+    EXPECT_EQ(ScaledMismatches(console, 1, SavedScreen(x, program, temp.path + "/card", 2), 0, 0), 0);
 }
 
 struct SizeCase {
@@ -176,7 +154,7 @@ TEST(DesktopWindow, TheBoxAfterAFailedLaunchShowsScaledInTheWindowOpenedAgain)
     WindowSize size = SizeOfWindow(x, window);
     EXPECT_EQ(size.width, 640);
     EXPECT_EQ(size.height, 480);
-    Picture console = SavedScreen(x, program, temp.path, 1);
+    Picture console = SavedScreen(x, program, card, 1);
     ASSERT_EQ(console.width, 320);
     EXPECT_EQ(ScaledMismatches(console, 2, Screenshot(x, window, temp.path + "/box.png"), 0, 0), 0);
     // White text on black: the box, not the list; F12 did not close it.

@@ -197,6 +197,18 @@ void CopyBundledCard(const std::string& card)
                                std::filesystem::copy_options::overwrite_existing);
 }
 
+void CopyBundledCardWithGames(const std::string& card, int count)
+{
+    CopyBundledCard(card);
+    std::string games;
+    char line[128];
+    for (int i = 0; i < count; i++) {
+        snprintf(line, sizeof line, "\"Game %03d\",g%03d,1990,Maker,,Maze,Arcade\n", i, i);
+        games += line;
+    }
+    WriteText(card + "/cfg/gamesifter-drivers.cfg", games);
+}
+
 void InstallRecordingEmulator(const std::string& card)
 {
     WriteText(card + "/romrunner.gpe", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/launched.txt\"\n");
@@ -221,6 +233,17 @@ WindowSize SizeOfWindow(const XServer& x, const std::string& window)
         if (sscanf(line.c_str(), " Width: %d", &size.width) == 1)
             continue;
         sscanf(line.c_str(), " Height: %d", &size.height);
+    }
+    return size;
+}
+
+WindowSize WaitForSize(const XServer& x, const std::string& window, int width, int height)
+{
+    WindowSize size;
+    for (double end = Now() + 10; Now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+        size = SizeOfWindow(x, window);
+        if (size.width == width && size.height == height)
+            break;
     }
     return size;
 }
@@ -262,4 +285,29 @@ int ScaledMismatches(const Picture& console, int scale, const Picture& shot, int
                 mismatches++;
         }
     return mismatches;
+}
+
+Picture SavedScreen(const XServer& x, DesktopProgram& program, const std::string& card, int n)
+{
+    x.Run("xdotool key F12");
+    std::string path = card + "/gamesifter-screen-" + std::to_string(n) + ".bmp";
+    if (!program.WaitForOutput("Saved the screen as " + path + "\n", 10))
+        return Picture();
+    return ReadPicture(path);
+}
+
+double ProcessorSeconds(pid_t pid)
+{
+    std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    // The fields after the command name, which is in parentheses.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; i++) {
+        if (i == 14)
+            user = std::stoull(field);
+        if (i == 15)
+            system = std::stoull(field);
+    }
+    return double(user + system) / sysconf(_SC_CLK_TCK);
 }

@@ -64,6 +64,9 @@ private:
 
 // The bundled card copied to `card`, with the desktop program beside it.
 void CopyBundledCard(const std::string& card);
+// The same with a catalogue of `count` made-up games ("Game 000", g000, ...)
+// in place of the card's.
+void CopyBundledCardWithGames(const std::string& card, int count);
 
 // Makes the card's emulator (romrunner.gpe) a script that writes down its
 // command line; LaunchedWith waits for that and gives it ("" after 20 s).
@@ -75,6 +78,9 @@ struct WindowSize {
     int height = 0;
 };
 WindowSize SizeOfWindow(const XServer& x, const std::string& window);
+// Waits up to 10 s for the window to take a size (the X server applies a
+// new mode a little after the key that asked for it); gives the last seen.
+WindowSize WaitForSize(const XServer& x, const std::string& window, int width, int height);
 
 // A picture read back as 32-bit pixels (a BMP, or a PNG of a screenshot).
 struct Picture {
@@ -92,7 +98,14 @@ Picture Screenshot(const XServer& x, const std::string& window, const std::strin
 // 5-6-5 colours, whatever the X server widened them to.
 int ScaledMismatches(const Picture& console, int scale, const Picture& shot, int left, int top);
 
+// Presses F12 and reads the BMP the program saves of its 320x240 screen
+// into the card's folder, its n-th there; empty after 10 s without one.
+Picture SavedScreen(const XServer& x, DesktopProgram& program, const std::string& card, int n);
+
 // Seconds since some fixed moment, for measuring waits.
 double Now();
+
+// User and system time of a process so far, in seconds (/proc/PID/stat).
+double ProcessorSeconds(pid_t pid);
 
 #endif

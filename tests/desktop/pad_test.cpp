@@ -1,0 +1,192 @@
+// A PC pad: its buttons are the console's by number, its first hat and its
+// first two axes the console's stick. The program reads a pad simulated
+// through SDL's joystick interface: a FIFO that SDL opens as a Linux
+// joystick device (SDL_JOYSTICK_DEVICE), with two axes and a hat on the
+// next two axes (SDL_LINUX_JOYSTICK), fed the kernel's joystick events.
+#include "xdesktop.h"
+
+#include "platform/desktop_pad.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/joystick.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+namespace {
+
+void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+TEST(DesktopPad, TheHatAndTheStickGiveTheConsolesDirectionsPastTheDeadZone)
+{
+    const struct {
+        Uint8 hat;
+        Sint16 x, y;
+        int button;
+    } cases[] = {
+        { SDL_HAT_CENTERED, 0, 0, -1 },
+        { SDL_HAT_UP, 0, 0, 0 },
+        { SDL_HAT_LEFTUP, 0, 0, 1 },
+        { SDL_HAT_LEFT, 0, 0, 2 },
+        { SDL_HAT_LEFTDOWN, 0, 0, 3 },
+        { SDL_HAT_DOWN, 0, 0, 4 },
+        { SDL_HAT_RIGHTDOWN, 0, 0, 5 },
+        { SDL_HAT_RIGHT, 0, 0, 6 },
+        { SDL_HAT_RIGHTUP, 0, 0, 7 },
+        // The hat wins over the stick unless it is centred.
+        { SDL_HAT_UP, 32767, 0, 0 },
+        // The dead zone, on either side and at the axis' ends.
+        { SDL_HAT_CENTERED, PadDeadZone, -PadDeadZone, -1 },
+        { SDL_HAT_CENTERED, PadDeadZone + 1, 0, 6 },
+        { SDL_HAT_CENTERED, 0, -PadDeadZone - 1, 0 },
+        { SDL_HAT_CENTERED, -32768, 0, 2 },
+        { SDL_HAT_CENTERED, 0, -32768, 0 },
+        { SDL_HAT_CENTERED, 0, 32767, 4 },
+        // Within 22.5 degrees of an axis it is that axis; past it, a diagonal.
+        { SDL_HAT_CENTERED, 13000, 32767, 4 },
+        { SDL_HAT_CENTERED, 14000, 32767, 5 },
+        { SDL_HAT_CENTERED, -32768, -14000, 1 },
+        { SDL_HAT_CENTERED, -32768, 13000, 2 },
+        { SDL_HAT_CENTERED, 20000, -20000, 7 },
+        { SDL_HAT_CENTERED, -20000, 20000, 3 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PadDirection(c.hat, c.x, c.y), c.button) << "hat " << int(c.hat) << ", x " << c.x << ", y " << c.y;
+}
+
+// A joystick device that is a FIFO of the test's own.
+class SimulatedPad {
+public:
+    explicit SimulatedPad(const std::string& path) : path(path)
+    {
+        // Open both ways, so that SDL's open for reading does not wait for
+        // a writer, and what is written stays until it is read.
+        if (mkfifo(path.c_str(), 0600) == 0)
+            fd = open(path.c_str(), O_RDWR | O_NONBLOCK);
+    }
+    ~SimulatedPad()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    bool Ready() const { return fd >= 0; }
+    std::map<std::string, std::string> Environment() const
+    {
+        return { { "SDL_JOYSTICK_DEVICE", path }, { "SDL_LINUX_JOYSTICK", "'" + path + "' 2 1 0" } };
+    }
+    void Send(Uint8 type, Uint8 number, Sint16 value)
+    {
+        js_event event = {};
+        event.type = type;
+        event.number = number;
+        event.value = value;
+        ASSERT_EQ(write(fd, &event, sizeof event), (ssize_t)sizeof event);
+    }
+    void Axis(int number, int value) { Send(JS_EVENT_AXIS, (Uint8)number, (Sint16)value); }
+    void Button(int number, bool down) { Send(JS_EVENT_BUTTON, (Uint8)number, down ? 1 : 0); }
+
+private:
+    std::string path;
+    int fd = -1;
+};
+
+// Each move of the pad is held a second and let go; the card's Repeat-Delay
+// is longer, so that no move repeats. The row the list reached is read from
+// the state the selector passes to the emulator when A starts the game.
+TEST(DesktopPad, MovesTheListWithItsHatStickAndButtons)
+{
+    TempFolder temp;
+    XServer x(800, 600);
+    ASSERT_TRUE(x.Running());
+    std::string card = temp.path + "/card";
+    CopyBundledCardWithGames(card, 300);
+    InstallRecordingEmulator(card);
+    std::string config = ReadText(card + "/cfg/gamesifter.cfg");
+    WriteText(card + "/cfg/gamesifter.cfg", std::regex_replace(config, std::regex("Repeat-Delay *= *[0-9]+"), "Repeat-Delay = 5000"));
+    SimulatedPad pad(temp.path + "/pad");
+    ASSERT_TRUE(pad.Ready());
+    DesktopProgram program(x, card, temp.path, {}, pad.Environment());
+    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+
+    // Axes 0 and 1 are the stick, 2 and 3 the hat's across and down.
+    const struct {
+        const char* move;
+        int axisX, x, axisY, y; // axis -1: none
+        int button;              // -1: none
+        int rows;                // how far the list moves
+    } moves[] = {
+        { "stick down", 0, 0, 1, 32767, -1, 1 },
+        { "hat down", 2, 0, 3, 32767, -1, 1 },
+        { "hat right", 2, 32767, 3, 0, -1, 10 },
+        { "stick right, a little down", 0, 20000, 1, 5000, -1, 10 },
+        { "stick down within the dead zone", 0, 0, 1, PadDeadZone, -1, 0 },
+        { "stick down-right, a diagonal", 0, 25000, 1, 25000, -1, 0 },
+        { "stick left", 0, -32768, 1, 0, -1, -10 },
+        { "button 0", -1, 0, -1, 0, 0, -1 },
+        { "stick up, a little right", 0, 9000, 1, -30000, -1, -1 },
+    };
+    int row = 0;
+    for (const auto& m : moves) {
+        if (m.button >= 0) {
+            pad.Button(m.button, true);
+            Pause(1000);
+            pad.Button(m.button, false);
+        } else {
+            pad.Axis(m.axisX, m.x);
+            pad.Axis(m.axisY, m.y);
+            Pause(1000);
+            pad.Axis(m.axisX, 0);
+            pad.Axis(m.axisY, 0);
+        }
+        Pause(300);
+        row += m.rows;
+    }
+    x.Run("xdotool key a");
+    std::string launched = LaunchedWith(card);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(launched, m, std::regex("-state [0-9]+,[0-9]+,([0-9]+),")))
+        << "the emulator got: " << launched << "\n" << program.Output();
+    EXPECT_EQ(std::stoi(m[1]), row);
+}
+
+// On the console the stick's directions are buttons, and a message box
+// closes at the next button pressed: so does the pad's stick here. The box
+// of a launch that failed comes after SDL was closed and started again, a
+// joystick opened anew.
+TEST(DesktopPad, TheStickClosesAMessageBox)
+{
+    TempFolder temp;
+    XServer x(800, 600);
+    ASSERT_TRUE(x.Running());
+    std::string card = temp.path + "/card";
+    CopyBundledCard(card);
+    std::filesystem::remove(card + "/romrunner.gpe");
+    SimulatedPad pad(temp.path + "/pad");
+    ASSERT_TRUE(pad.Ready());
+    DesktopProgram program(x, card, temp.path, {}, pad.Environment());
+    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+    const std::string box = "Pause: Unable to launch ./romrunner.gpe";
+    x.Run("xdotool key a");
+    ASSERT_TRUE(program.WaitForOutput(box)) << program.Output();
+    std::string window = x.Run("timeout 30 xdotool search --sync --name '^gamesifter - '");
+    x.Run("xdotool windowfocus --sync " + window.substr(0, window.find('\n')));
+    Pause(500);
+    pad.Axis(1, 32767);
+    Pause(300);
+    pad.Axis(1, 0);
+    Pause(500);
+    // Back on the list, A launches again; had the box stayed, A would only
+    // have closed it.
+    x.Run("xdotool key a");
+    Pause(1000);
+    std::string out = program.Output();
+    size_t first = out.find(box);
+    EXPECT_NE(out.find(box, first + box.size()), std::string::npos) << out;
+}
+
+}
