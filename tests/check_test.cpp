@@ -143,10 +143,10 @@ const MainFileCase MainFileCases[] = {
       "cfg/gamesifter.cfg:41:14: warning: group \"Old tests\" has no filters: its list is empty\n"
       "0 message boxes, 0 fatal stops, 1 warning.\n",
       1 },
-    { "PatternTooCostly", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){1000}\"",
+    { "PatternTooCostly", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){2000}\"",
       "cfg/gamesifter.cfg:23:42: warning: pattern refused as too costly for the console (it ...; a filter may take 14 MB "
-      "and 3 s): \"^(A{255}){1000}\"\n"
-      "cfg/gamesifter.cfg:23:42: Regexp too costly for this console: ^(A{255}){1000}\n"
+      "and 3 s): \"^(A{255}){2000}\"\n"
+      "cfg/gamesifter.cfg:23:42: Regexp too costly for this console: ^(A{255}){2000}\n"
       "cfg/gamesifter.cfg:23:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the catalogue\n"
       "1 message box, 0 fatal stops, 2 warnings.\n",
       2 },
@@ -659,7 +659,7 @@ TEST_F(CardCheck, OneOfEachProblem)
     Edit("cfg/gamesifter.cfg", "fast     \"./romrunner-fast.gpe\"", "fast     \"./emu/fast.gpe\"");
     Edit("cfg/gamesifter.cfg", "eelbrawl \"./romrunner-fast.gpe\"",
          "eelbrawl \"./emu/eel.gpe\"\n    pacman \"./romrunner.gpe\"");
-    Edit("cfg/gamesifter.cfg", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){1000}\"");
+    Edit("cfg/gamesifter.cfg", "REGEXP      \"^$\"", "REGEXP      \"^(A{255}){2000}\"");
     Edit("cfg/gamesifter.cfg", "GENRE     EQUALS      MAZE", "GENRE     EQUALS      MAZES");
     Edit("cfg/gamesifter.cfg", "Filter-Group \"By maker\" {",
          "Filter-Group \"Nothing yet\" {\n}\nFilter-Group \"By maker\" {");
@@ -685,8 +685,8 @@ TEST_F(CardCheck, OneOfEachProblem)
               "not an executable file on the card\n"
               "cfg/gamesifter.cfg:18:5: warning: optimized driver for \"pacman\", which is not in the catalogue\n"
               "cfg/gamesifter.cfg:24:42: warning: pattern refused as too costly for the console (it ...; a filter may "
-              "take 14 MB and 3 s): \"^(A{255}){1000}\"\n"
-              "cfg/gamesifter.cfg:24:42: Regexp too costly for this console: ^(A{255}){1000}\n"
+              "take 14 MB and 3 s): \"^(A{255}){2000}\"\n"
+              "cfg/gamesifter.cfg:24:42: Regexp too costly for this console: ^(A{255}){2000}\n"
               "cfg/gamesifter.cfg:24:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the "
               "catalogue\n"
               "cfg/gamesifter.cfg:32:5: warning: filter \"Mazes\" of group \"By genre\" matches no game of the "

@@ -668,7 +668,9 @@ TEST_F(PatternTrialTest, TheReturnFromAGameShowsTheFirstStartsBoxes)
     RunResult first = run({});
     RunResult back = run({ "-state", "0,0,3,\"\",3" });
     std::string shown = refusals(first.out);
-    EXPECT_NE(shown.find("Pattern refused, it ran past its time limit and was ended after "), std::string::npos)
+    // Its timer or its own check ends the costly trial, whichever comes first
+    // on this machine: either way it is refused for its cost.
+    EXPECT_NE(shown.find("Pause: Regexp too costly for this console: A?(.{0,44}A){1,17}Z\n"), std::string::npos)
         << shown.substr(0, 300);
     EXPECT_NE(shown.find("Pause: Regexp not tried, the start-up's time for trials is spent: "), std::string::npos);
     EXPECT_EQ(refusals(back.out), shown);
