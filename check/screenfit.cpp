@@ -202,22 +202,16 @@ struct PreviewProblemsRecord {
     int checked;
 } PreviewProblems = { NULL, 0, 0, 0 };
 
-const int HeaderBottom = HeaderY + StatusGlyphHeight;
-const int RowsStart = RowX + RowGlyphWidth;
-// The largest preview whose frame stays below the header and beside the rows.
-const int FittingWidth = PreviewRight - PreviewFrame - RowsStart;
-const int FittingHeight = PreviewBottom - PreviewFrame - HeaderBottom;
-
 void ListPreviewProblem(const PreviewProblem& problem)
 {
     const char* name = problem.fileName;
     if (problem.coversHeader)
         Warn(name, NoPlace, "%dx%d: the preview covers the header; one up to %d pixels high stays below it",
-             problem.width, problem.height, FittingHeight);
+             problem.width, problem.height, PreviewFittingHeight);
     if (problem.coversRows)
         Warn(name, NoPlace,
              "%dx%d: the preview covers the rows' text from its first character; one up to %d pixels wide leaves it",
-             problem.width, problem.height, FittingWidth);
+             problem.width, problem.height, PreviewFittingWidth);
     if (problem.shown > 0)
         Warn(name, NoPlace,
              "%d transparent pixel%s will show %s: the selector draws a picture without its transparency, and "
@@ -271,10 +265,8 @@ void NotePreviewFit(const char* fileName, SDL_Surface* picture)
     PreviewProblem problem;
     problem.width = picture->w;
     problem.height = picture->h;
-    int frameLeft = PreviewRight - picture->w - PreviewFrame;
-    int frameTop = PreviewBottom - picture->h - PreviewFrame;
-    problem.coversHeader = frameTop < HeaderBottom;
-    problem.coversRows = frameLeft < RowsStart && frameTop < RowsBottom;
+    problem.coversHeader = PreviewCoversHeader(picture->h);
+    problem.coversRows = PreviewCoversRows(picture->w, picture->h);
     CountShownTransparency(picture, problem.shown, problem.black);
     if (!problem.coversHeader && !problem.coversRows && problem.shown == 0)
         return;
@@ -299,7 +291,7 @@ void WarnAboutPreviewsFit(int verbose)
         Warn("images/", NoPlace,
              "%d of %d previews cover the header or the rows' text: one up to %dx%d pixels leaves both; "
              "tools/fit-previews makes previews that fit%s",
-             tooBig, checked, FittingWidth, FittingHeight, more);
+             tooBig, checked, PreviewFittingWidth, PreviewFittingHeight, more);
     if (seeThrough > 0)
         Warn("images/", NoPlace,
              "%d of %d previews have transparent pixels that will show: the selector draws a picture without its "

@@ -49,23 +49,19 @@ int PrintNames(const char* card)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-// The same measure the card checker takes of a preview on the card.
+// The measure the card checker takes of a preview on the card.
 int PrintWhyNotFit(int width, int height)
 {
-    const int headerBottom = HeaderY + StatusGlyphHeight;
-    const int rowsStart = RowX + RowGlyphWidth;
-    const int frameLeft = PreviewRight - width - PreviewFrame;
-    const int frameTop = PreviewBottom - height - PreviewFrame;
     int fits = 1;
-    if (frameTop < headerBottom) {
+    if (PreviewCoversHeader(height)) {
         std::printf("a preview %d pixels high covers the header; one up to %d pixels high stays below it\n", height,
-                    PreviewBottom - PreviewFrame - headerBottom);
+                    PreviewFittingHeight);
         fits = 0;
     }
-    if (frameLeft < rowsStart && frameTop < RowsBottom) {
+    if (PreviewCoversRows(width, height)) {
         std::printf("a preview %d pixels wide and %d high covers the rows' text from its first character; one up to "
                     "%d pixels wide, or %d high, leaves it\n",
-                    width, height, PreviewRight - PreviewFrame - rowsStart, PreviewBottom - PreviewFrame - RowsBottom);
+                    width, height, PreviewFittingWidth, PreviewBelowRowsHeight);
         fits = 0;
     }
     return fits ? 0 : 1;

@@ -40,4 +40,21 @@ const int PreviewRight = 300;
 const int PreviewBottom = 220;
 const int PreviewFrame = 2;
 
+// What a preview of a size covers: its frame grows up and left from the
+// corner, over the header's text or the rows' first character.
+const int HeaderBottom = HeaderY + StatusGlyphHeight;
+const int RowsStart = RowX + RowGlyphWidth;
+// The largest preview whose frame stays below the header and beside the
+// rows, and the tallest that fits below the rows whatever its width.
+const int PreviewFittingWidth = PreviewRight - PreviewFrame - RowsStart;
+const int PreviewFittingHeight = PreviewBottom - PreviewFrame - HeaderBottom;
+const int PreviewBelowRowsHeight = PreviewBottom - PreviewFrame - RowsBottom;
+
+inline int PreviewCoversHeader(int height) { return PreviewBottom - height - PreviewFrame < HeaderBottom; }
+
+inline int PreviewCoversRows(int width, int height)
+{
+    return PreviewRight - width - PreviewFrame < RowsStart && PreviewBottom - height - PreviewFrame < RowsBottom;
+}
+
 #endif
