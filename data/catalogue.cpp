@@ -2,6 +2,7 @@
 
 #include "config/readingplace.h"
 #include "config/scanner.h"
+#include "data/nameindex.h"
 #include "data/stringparser.h"
 #include "data/wholefile.h"
 #include "report/report.h"
@@ -201,6 +202,27 @@ void ReadDriversText(const char* text)
 int FindGame(const char* shortName)
 {
     for (int i = 0; i < GameCatalogue.count; i++) {
+        if (strcasecmp(GameCatalogue.entries[i].shortName, shortName) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int IndexShortNames(NameIndex& index)
+{
+    if (!CreateNameIndex(index, GameCatalogue.count))
+        return 0;
+    for (int i = 0; i < GameCatalogue.count; i++)
+        AddToNameIndex(index, FoldedNameHash(GameCatalogue.entries[i].shortName, (size_t)-1), i);
+    return 1;
+}
+
+// The index meets equal names in catalogue order, as the walk does.
+int FindGameIndexed(const NameIndex& index, const char* shortName)
+{
+    unsigned hash = FoldedNameHash(shortName, (size_t)-1);
+    unsigned probe = 0;
+    for (int i; (i = NextNameCandidate(index, hash, probe)) >= 0;) {
         if (strcasecmp(GameCatalogue.entries[i].shortName, shortName) == 0)
             return i;
     }

@@ -31,6 +31,12 @@ extern unsigned GameCatalogueReads;
 // case; -1 for none.
 int FindGame(const char* shortName);
 
+// The short names in an index, for many lookups without a walk each; 0 when
+// it cannot be allocated. FindGameIndexed gives FindGame's answer through it.
+struct NameIndex;
+int IndexShortNames(NameIndex& index);
+int FindGameIndexed(const NameIndex& index, const char* shortName);
+
 // Reads the drivers file into GameCatalogue; a missing file ends the program.
 void ReadDrivers();
 

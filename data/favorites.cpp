@@ -29,27 +29,6 @@ void KeepUnlistedFavorite(const char* name)
     UnlistedFavorites.count++;
 }
 
-int IndexShortNames(NameIndex& index)
-{
-    if (!CreateNameIndex(index, GameCatalogue.count))
-        return 0;
-    for (int i = 0; i < GameCatalogue.count; i++)
-        AddToNameIndex(index, FoldedNameHash(GameCatalogue.entries[i].shortName, (size_t)-1), i);
-    return 1;
-}
-
-// FindGame's answer: the index meets equal names in catalogue order.
-int FindGameIndexed(const NameIndex& index, const char* name)
-{
-    unsigned hash = FoldedNameHash(name, (size_t)-1);
-    unsigned probe = 0;
-    for (int i; (i = NextNameCandidate(index, hash, probe)) >= 0;) {
-        if (strcasecmp(GameCatalogue.entries[i].shortName, name) == 0)
-            return i;
-    }
-    return -1;
-}
-
 }
 
 ConfigBase::ConfigBase(const char* name) : fileName(CopyText(name)), text(NULL)
