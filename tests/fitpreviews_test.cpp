@@ -458,7 +458,10 @@ TEST_F(FitPreviewsTest, AStoppedRunLeavesOnlyWholePreviews)
         bool writing = false;
         while (!writing && std::chrono::steady_clock::now() < deadline) {
             usleep(1000);
-            if (OutputSoFar(running).find("Wrote ") == std::string::npos)
+            std::string soFar = OutputSoFar(running);
+            if (soFar.find("Previews: ") != std::string::npos)
+                break;
+            if (soFar.find("Wrote ") == std::string::npos)
                 continue;
             std::error_code error;
             for (const auto& entry : std::filesystem::directory_iterator(card + "/images", error))

@@ -8,6 +8,7 @@
 
 #include "bench/card_writer.h"
 #include "bench/pattern_samples.h"
+#include "config/filterpattern.h"
 #include "config/groups.h"
 #include "config/patterncase.h"
 #include "config/patternguard.h"
@@ -17,6 +18,7 @@
 #include "config/settings.h"
 #include "data/catalogue.h"
 #include "filter/engine.h"
+#include "platform/platform.h"
 #include "platform/test_platform.h"
 
 #include <regex.h>
@@ -26,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <cstring>
@@ -125,6 +128,33 @@ protected:
             count += regexec(filter.values[0].pattern, text, 0, nullptr, 0) == 0;
         }
         return count;
+    }
+
+    // The CPU seconds of this process that matching every game's `field`
+    // against `pattern` takes, the least of three tries.
+    double ApplyCost(const std::string& pattern, FilterField field)
+    {
+        regex_t* compiled = CompilePattern(pattern.c_str());
+        EXPECT_NE(compiled, nullptr);
+        if (compiled == nullptr)
+            return 0;
+        double least = 1e9;
+        char text[FieldTextSize];
+        for (int round = 0; round < 3; round++) {
+            struct rusage before, after;
+            getrusage(RUSAGE_SELF, &before);
+            for (int i = 0; i < GameCatalogue.count; i++) {
+                BuildFieldText(field, GameCatalogue.entries[i], text, sizeof text);
+                regexec(compiled, text, 0, nullptr, 0);
+            }
+            getrusage(RUSAGE_SELF, &after);
+            least = std::min(least, (after.ru_utime.tv_sec - before.ru_utime.tv_sec) +
+                                        (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e6 +
+                                        (after.ru_stime.tv_sec - before.ru_stime.tv_sec) +
+                                        (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1e6);
+        }
+        ReleasePattern(compiled);
+        return least;
     }
 
     // How many games the pattern itself passes, compiled straight.
@@ -544,54 +574,91 @@ TEST_F(PatternTrialTest, APatternIsJudgedAloneAndAfterAnotherAlike)
     Release(after);
 }
 
-// The shapes the cheap class once let through untried, and a filter whose
-// include and EXCLUDE each pass alone: refused, or taken only when the
-// filter's cost is within its budget in fact.
-TEST_F(PatternTrialTest, WhatIsTakenIsAffordable)
+// The shapes the cheap class once let through untried: each gets a trial,
+// and its verdict follows what it costs. The limit is set from what the
+// pattern costs here, a quarter of it and then five times it, so that
+// neither answer depends on how fast or loaded the machine is.
+TEST_F(PatternTrialTest, ShapesOnceTakenUntriedAreJudgedByWhatTheyCost)
 {
     StartUpTrialSeconds = 1e9;
-    struct Case {
-        std::string include;
-        std::string exclude;
-        FilterField field;
-    } cases[] = {
-        { "K|(Z|M|2|V|5|F|C|L|K|P|H|D|E|-|O|U|X|Y|7| |W|3|9|6|S|J|Q|A|G|B|0|4|1|T|N|I|R).*\\b\\S*\\'\\w*\\W*\\>\\B", "",
-          FieldAll },
-        { "X?(A|E|I|O|U| |N|R|S|T|L|C|D|M).*\\b\\w*\\B$", "", FieldAll },
-        { ".{0,40}$", "\\b([A-Z])([A-Z])([A-Z])(.+).+\\3", FieldDesc },
+    const std::string patterns[] = {
+        "K|(Z|M|2|V|5|F|C|L|K|P|H|D|E|-|O|U|X|Y|7| |W|3|9|6|S|J|Q|A|G|B|0|4|1|T|N|I|R).*\\b\\S*\\'\\w*\\W*\\>\\B",
+        "X?(A|E|I|O|U| |N|R|S|T|L|C|D|M).*\\b\\w*\\B$",
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.include + " EXCLUDE " + c.exclude);
-        EXPECT_FALSE(PatternCheapByConstruction(c.include.c_str()));
-        std::string text = "Filter-Group \"G\" {\n    \"F\" " + std::string(c.field == FieldAll ? "ALL" : "DESC") +
-                           " REGEXP \"" + c.include + "\"" + (c.exclude.empty() ? "" : " EXCLUDE \"" + c.exclude + "\"") +
-                           "\n}\n";
-        console.Start();
-        ParseConfig(text.c_str());
-        out = console.Stop();
-        ASSERT_EQ(ConfigSettings.Groups[0].count, 1);
-        const Filter& filter = ConfigSettings.Groups[0].filters[0];
-        bool refused = out.find("too costly for this console") != std::string::npos;
-        if (!refused) {
-            // Applied as the engine applies it, on this process's CPU.
-            char buffer[FieldTextSize];
-            struct rusage before, after;
-            getrusage(RUSAGE_SELF, &before);
-            for (int i = 0; i < GameCatalogue.count; i++) {
-                BuildFieldText(c.field, GameCatalogue.entries[i], buffer, sizeof buffer);
-                if (regexec(filter.values[0].pattern, buffer, 0, nullptr, 0) == 0 && filter.values[1].pattern)
-                    regexec(filter.values[1].pattern, buffer, 0, nullptr, 0);
-            }
-            getrusage(RUSAGE_SELF, &after);
-            double seconds = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) +
-                             (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e6;
-            EXPECT_LE(seconds, PatternTimeLimitHere() * 1.5) << out;
-        } else if (!c.exclude.empty()) {
-            // The EXCLUDE is what the filter's budget cannot hold.
-            EXPECT_NE(out.find("with its filter's include"), std::string::npos) << out;
+    const double slowdown = PlatformConsoleSlowdown();
+    const double limitHere = PatternTimeLimitHere();
+    for (const std::string& pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        std::string upper = pattern;
+        UpperCasePattern(&upper[0]);
+        EXPECT_FALSE(PatternCheapByConstruction(upper.c_str()));
+        double cost = ApplyCost(upper, FieldAll);
+        const struct {
+            double limit;
+            bool refused;
+        } limits[] = { { cost / 4, true }, { cost * 5, false } };
+        for (const auto& l : limits) {
+            SCOPED_TRACE("limit " + std::to_string(l.limit) + " s for " + std::to_string(cost) + " s");
+            TestSetConsoleSlowdown(slowdown * limitHere / l.limit);
+            Filter filter = Build(pattern, FieldAll);
+            EXPECT_EQ(LastPatternTrial.verdict != PatternPassed, l.refused) << out;
+            EXPECT_EQ(out.find("too costly for this console") != std::string::npos, l.refused) << out;
+            ASSERT_NE(filter.values[0].pattern, nullptr);
+            EXPECT_EQ(Passed(filter, FieldAll), l.refused ? 0 : PassedByLibrary(upper, FieldAll));
+            Release(filter);
+            ForgetPatternCharges();
         }
-        FreeFilterGroups();
     }
+    TestSetConsoleSlowdown(slowdown);
+}
+
+// A filter's include and EXCLUDE share one budget: the EXCLUDE of a tried
+// include is tried with it, so its figure holds the include's too, and the
+// include is charged once. A pair past the budget is refused in words that
+// say so.
+TEST_F(PatternTrialTest, AFiltersIncludeAndExcludeShareOneBudget)
+{
+    StartUpTrialSeconds = 1e9;
+    // Time is no matter here: the trials may take what they need.
+    const double slowdown = PlatformConsoleSlowdown();
+    TestSetConsoleSlowdown(slowdown * PatternTimeLimitHere() / 100);
+    std::string include = TitleList(games, 4000);
+    std::string words = "^([^ ]{1,12} ){1,6}[^ ]{1,12}$";
+    PatternTrialRecord includeAlone = {}, wordsAlone = {};
+    TryPattern(include.c_str(), nullptr, FieldDesc, 100, includeAlone);
+    TryPattern(words.c_str(), nullptr, FieldDesc, 100, wordsAlone);
+    ASSERT_EQ(includeAlone.verdict, PatternPassed);
+    ASSERT_EQ(wordsAlone.verdict, PatternPassed);
+    ASSERT_LT(wordsAlone.bytes, includeAlone.bytes / 3);
+    const struct {
+        std::string exclude;
+        bool refused;
+    } cases[] = { { words, false }, { "^(A{255}){2000}", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exclude);
+        ForgetPatternCharges();
+        int refused = 0;
+        regex_t* compiledInclude = CompileGuardedPattern(include.c_str(), FieldDesc, nullptr, refused);
+        double includeHeld = PatternBytesHeld;
+        regex_t* compiledExclude = CompileGuardedPattern(c.exclude.c_str(), FieldDesc, include.c_str(), refused);
+        char said[512];
+        DescribePatternTrial(said, sizeof said);
+        EXPECT_NE(compiledInclude, nullptr);
+        EXPECT_TRUE(LastPatternTrial.withInclude);
+        EXPECT_EQ(refused, c.refused) << said;
+        EXPECT_NE(std::string(said).find("with its filter's include"), std::string::npos) << said;
+        if (c.refused) {
+            EXPECT_EQ(compiledExclude, nullptr);
+            EXPECT_EQ(PatternBytesHeld, includeHeld);
+        } else {
+            EXPECT_NE(compiledExclude, nullptr);
+            EXPECT_GT(LastPatternTrial.bytes, 0.9 * includeAlone.bytes);
+            EXPECT_NEAR(PatternBytesHeld, LastPatternTrial.bytes, 0.05 * LastPatternTrial.bytes);
+        }
+        ReleasePattern(compiledInclude);
+        ReleasePattern(compiledExclude);
+    }
+    TestSetConsoleSlowdown(slowdown);
 }
 
 // 200 filters of the kind that each need a trial: the start-up spends no
