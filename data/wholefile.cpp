@@ -1,9 +1,11 @@
 #include "data/wholefile.h"
 
+#include "data/regularfile.h"
+
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 char* ReadWholeFile(const char* path, long& failedAllocation)
 {
@@ -15,13 +17,17 @@ char* ReadWholeFile(const char* path, long& failedAllocation, long& bytesRead)
 {
     failedAllocation = 0;
     bytesRead = 0;
-    FILE* file = fopen(path, "rb");
-    if (file == NULL)
+    int notRegular = 0;
+    int descriptor = OpenRegularFile(path, notRegular);
+    if (descriptor < 0)
         return NULL;
-    // A directory opens too, and then claims an absurd size.
-    struct stat status;
+    FILE* file = fdopen(descriptor, "rb");
+    if (file == NULL) {
+        close(descriptor);
+        return NULL;
+    }
     long size = -1;
-    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && fseek(file, 0, SEEK_END) == 0)
+    if (fseek(file, 0, SEEK_END) == 0)
         size = ftell(file);
     if (size < 0 || fseek(file, 0, SEEK_SET) != 0) {
         fclose(file);

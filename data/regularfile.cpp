@@ -1,0 +1,32 @@
+#include "data/regularfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+
+int OpenRegularFile(const char* path, int& notRegular)
+{
+    notRegular = 0;
+    // O_NONBLOCK makes open() of a FIFO with no writer return at once.
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        struct stat status;
+        if (stat(path, &status) == 0 && !S_ISREG(status.st_mode))
+            notRegular = 1;
+        return -1;
+    }
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        notRegular = 1;
+        close(descriptor);
+        return -1;
+    }
+    int flags = fcntl(descriptor, F_GETFL);
+    if (flags != -1)
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    return descriptor;
+}
