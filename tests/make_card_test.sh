@@ -46,6 +46,16 @@ run=$(GAMESIFTER_TEST_BUTTONS="500:10:1,600:11:1" ${GAMESIFTER_EMULATOR:+"$GAMES
 grep -q "^Done reading 20 drivers - " <<<"$run" || fail "catalogue not read: $run"
 grep -qx "Exiting without launching a program" <<<"$run" || fail "run did not leave: $run"
 
+# A card with a catalogue of its own gets none of the bundled games' previews.
+own=$work/own
+mkdir -p "$own/cfg"
+echo "Own Game,owngame,1990,Me,,Action,\"\"" > "$own/cfg/gamesifter-drivers.cfg"
+out=$("$source_dir/tools/make-card" "$own" "$build")
+[ -z "$(ls -A "$own/images" 2>/dev/null)" ] || fail "bundled previews copied beside another catalogue: $(ls "$own/images")"
+grep -qx "Left out the bundled previews: $own/cfg/gamesifter-drivers.cfg is not the bundled catalogue" <<<"$out" ||
+    fail "previews left out without a word: $out"
+[ -f "$own/skins/gp2xmenu.bmp" ] || fail "skin not copied beside another catalogue"
+
 status=0
 "$source_dir/tools/make-card" "$card" "$work/nowhere" 2>/dev/null || status=$?
 [ $status -eq 1 ] || fail "a build without the program should fail with 1, got $status"
