@@ -7,6 +7,7 @@
 #include "platform/desktop_keys.h"
 #include "platform/desktop_options.h"
 #include "platform/desktop_pad.h"
+#include "platform/desktop_process.h"
 #include "platform/desktop_window.h"
 
 #include <stdlib.h>
@@ -129,7 +130,13 @@ Uint32 AllowedWait()
 
 }
 
-void PlatformStart(int& argc, char** argv) { ReadDesktopOptions(argc, argv); }
+void PlatformStart(int& argc, char** argv)
+{
+    ReadDesktopOptions(argc, argv);
+    ChooseVideoDriver();
+}
+
+const char* PlatformProgramFile(const char* argv0) { return DesktopProgramFile(argv0); }
 
 void PlatformRepeatDueAt(Uint32 ticks)
 {
@@ -212,7 +219,13 @@ SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
 
 int PlatformFlip(SDL_Surface* screen) { return ShowDesktopScreen(screen); }
 
-int PlatformExec(const char* path, char* const argv[]) { return execv(path, argv); }
+int PlatformExec(const char* path, char* const argv[])
+{
+    HandBackVideoDriver();
+    int result = execv(path, argv);
+    TakeVideoDriverAgain();
+    return result;
+}
 
 void PlatformExit(int status) { exit(status); }
 
