@@ -1,6 +1,7 @@
 #include "platform/desktop_window.h"
 
 #include "platform/desktop_keys.h"
+#include "platform/desktop_windowsize.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,6 +26,14 @@ int ShownLeft = 0;
 int ShownTop = 0;
 // Whether the window shows the frame last sent (not after a new mode).
 int WindowShowsLast = 0;
+// The window's size the user chose by resizing it (kept from an earlier
+// run, or since this one started); 0 while the scale gives the size.
+int ChosenWidth = 0;
+int ChosenHeight = 0;
+int KeptSizeRead = 0;
+// A resize the window manager made, to be followed at the next reading.
+int ResizeWidth = 0;
+int ResizeHeight = 0;
 
 // The largest whole factor at which width x height fits the room, 1 at least.
 int FittingScale(int width, int height, int roomWidth, int roomHeight)
@@ -60,17 +69,24 @@ SDL_Surface* SetMode(int width, int height, int bitsPerPixel, int fullScreen)
         fprintf(stderr, "gamesifter: no full screen (%s), a window instead\n", SDL_GetError());
         DesktopView.fullScreen = 0;
     }
-    int scale = DesktopView.scale;
-    if (scale <= 0) {
+    int windowWidth = ChosenWidth;
+    int windowHeight = ChosenHeight;
+    if (DesktopView.scale > 0 || windowWidth <= 0) {
+        int scale = DesktopView.scale;
         // With the desktop's size unknown, twice the console's is a fair guess.
-        scale = DesktopWidth > 0 && DesktopHeight > 0
-            ? FittingScale(width, height, DesktopWidth - FrameWidth, DesktopHeight - FrameHeight)
-            : 2;
+        if (scale <= 0)
+            scale = DesktopWidth > 0 && DesktopHeight > 0
+                ? FittingScale(width, height, DesktopWidth - FrameWidth, DesktopHeight - FrameHeight)
+                : 2;
+        windowWidth = width * scale;
+        windowHeight = height * scale;
     }
-    ShownScale = scale;
-    ShownLeft = 0;
-    ShownTop = 0;
-    return SDL_SetVideoMode(width * scale, height * scale, bitsPerPixel, SDL_SWSURFACE);
+    // Any size the user gives the window: the picture as large as fits,
+    // centred on black.
+    ShownScale = FittingScale(width, height, windowWidth, windowHeight);
+    ShownLeft = (windowWidth - width * ShownScale) / 2;
+    ShownTop = (windowHeight - height * ShownScale) / 2;
+    return SDL_SetVideoMode(windowWidth, windowHeight, bitsPerPixel, SDL_SWSURFACE | SDL_RESIZABLE);
 }
 
 // The last frame the program flipped, and the frame the window shows: the
@@ -178,6 +194,17 @@ int SendFrame()
 
 int WindowIsOurs() { return Console != NULL && Window != NULL && SDL_GetVideoSurface() == Window; }
 
+// A new mode shows nothing yet: the last frame flipped, at once, on black.
+void ShowLastFrameAgain()
+{
+    SDL_FillRect(Window, NULL, 0);
+    if (MakeFrames()) {
+        if (!FramePending)
+            memcpy(Flipped, ShownIsAFrame ? Shown : (const Uint8*)Console->pixels, FrameSize);
+        SendFrame();
+    }
+}
+
 }
 
 SDL_Surface* OpenDesktopScreen(int width, int height, int bitsPerPixel)
@@ -187,6 +214,12 @@ SDL_Surface* OpenDesktopScreen(int width, int height, int bitsPerPixel)
     if (DesktopWidth == 0 && info != NULL && info->current_w > 0) {
         DesktopWidth = info->current_w;
         DesktopHeight = info->current_h;
+    }
+    // A scale asked for wins over the size kept from the last run.
+    if (!KeptSizeRead) {
+        KeptSizeRead = 1;
+        if (DesktopView.scale <= 0 && !ReadKeptWindowSize(ChosenWidth, ChosenHeight))
+            ChosenWidth = ChosenHeight = 0;
     }
     Window = SetMode(width, height, bitsPerPixel, DesktopView.fullScreen);
     WindowShowsLast = 0;
@@ -260,13 +293,54 @@ void ToggleFullScreen()
     // A game started from here brings the selector back the same way.
     setenv("GAMESIFTER_FULLSCREEN", DesktopView.fullScreen ? "1" : "0", 1);
     printf("%s\n", DesktopView.fullScreen ? "Switched to full screen" : "Switched to the window");
-    // The new mode shows nothing yet: the last frame flipped, at once.
-    SDL_FillRect(Window, NULL, 0);
-    if (MakeFrames()) {
-        if (!FramePending)
-            memcpy(Flipped, ShownIsAFrame ? Shown : (const Uint8*)Console->pixels, FrameSize);
-        SendFrame();
+    ShowLastFrameAgain();
+}
+
+void NoteWindowResized(int width, int height)
+{
+    ResizeWidth = width;
+    ResizeHeight = height;
+}
+
+void FollowWindowResize()
+{
+    if (ResizeWidth == 0)
+        return;
+    int width = ResizeWidth < LeastWindowWidth ? LeastWindowWidth : ResizeWidth;
+    int height = ResizeHeight < LeastWindowHeight ? LeastWindowHeight : ResizeHeight;
+    ResizeWidth = ResizeHeight = 0;
+    if (!WindowIsOurs() || DesktopView.fullScreen)
+        return;
+    if (width > LargestWindowSide)
+        width = LargestWindowSide;
+    if (height > LargestWindowSide)
+        height = LargestWindowSide;
+    if (width == Window->w && height == Window->h)
+        return;
+    int oldScale = DesktopView.scale, oldWidth = ChosenWidth, oldHeight = ChosenHeight;
+    DesktopView.scale = 0;
+    ChosenWidth = width;
+    ChosenHeight = height;
+    WindowShowsLast = 0;
+    Window = SetMode(Console->w, Console->h, Console->format->BitsPerPixel, 0);
+    if (Window == NULL) {
+        // No memory for a window that large: the one it was.
+        fprintf(stderr, "gamesifter: no window of %dx%d (%s)\n", width, height, SDL_GetError());
+        DesktopView.scale = oldScale;
+        ChosenWidth = oldWidth;
+        ChosenHeight = oldHeight;
+        Window = SetMode(Console->w, Console->h, Console->format->BitsPerPixel, 0);
+        if (Window == NULL) {
+            fprintf(stderr, "gamesifter: the window is lost: %s\n", SDL_GetError());
+            exit(1);
+        }
+    } else {
+        // The selector the emulator starts again after a game, and the
+        // next start, open at this size.
+        unsetenv("GAMESIFTER_SCALE");
+        KeepWindowSize(width, height);
     }
+    ShowLastFrameAgain();
 }
 
 void SaveConsoleScreen()

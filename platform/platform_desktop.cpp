@@ -48,6 +48,10 @@ int FilterWindowEvents(const SDL_Event* event)
 {
     if (event->type == SDL_QUIT)
         exit(0);
+    if (event->type == SDL_VIDEORESIZE) {
+        NoteWindowResized(event->resize.w, event->resize.h);
+        return 0;
+    }
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
         return 1;
     int down = event->type == SDL_KEYDOWN;
@@ -91,6 +95,7 @@ int SettledUp(Uint8* keys, SDLKey key)
 
 void ReadWindowKeys(Uint8* keys)
 {
+    FollowWindowResize();
     // Each press switches once, however long the key is held.
     while (SwitchPresses > 0) {
         SwitchPresses--;

@@ -128,14 +128,6 @@ TEST(DesktopProcess, AVideoDriverTheUserNamesIsHonoured)
     EXPECT_NE(program.Out().find("Starting Game Selector"), std::string::npos) << program.Err();
 }
 
-// The card's emulator: starts the selector again by the path it was given,
-// as the real emulator does when a game ends.
-void InstallReturningEmulator(const std::string& card)
-{
-    WriteText(card + "/romrunner.gpe", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/launched.txt\"\nexec \"$2\" -state \"$4\"\n");
-    std::filesystem::permissions(card + "/romrunner.gpe", std::filesystem::perms::owner_all);
-}
-
 TEST(DesktopProcess, FindsItsCardStartedThroughASymlinkOrThroughPathAndComesBackAfterAGame)
 {
     TempFolder temp;

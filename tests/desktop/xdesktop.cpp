@@ -217,6 +217,13 @@ void InstallRecordingEmulator(const std::string& card)
     WriteText(card + "/romrunner.gpe", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/launched.txt\"\n");
 }
 
+void InstallReturningEmulator(const std::string& card)
+{
+    WriteText(card + "/romrunner.gpe",
+              "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/launched.txt\"\nexec \"$2\" -state \"$4\"\n");
+    std::filesystem::permissions(card + "/romrunner.gpe", std::filesystem::perms::owner_all);
+}
+
 std::string LaunchedWith(const std::string& card)
 {
     std::string launched;
