@@ -1,6 +1,8 @@
 #include "platform/desktop_window.h"
 
+#include "gfx/fonts.h"
 #include "platform/desktop_keys.h"
+#include "platform/desktop_screenshot.h"
 #include "platform/desktop_windowsize.h"
 
 #include <stdio.h>
@@ -89,6 +91,8 @@ SDL_Surface* SetMode(int width, int height, int bitsPerPixel, int fullScreen)
     return SDL_SetVideoMode(windowWidth, windowHeight, bitsPerPixel, SDL_SWSURFACE | SDL_RESIZABLE);
 }
 
+int WindowIsOurs() { return Console != NULL && Window != NULL && SDL_GetVideoSurface() == Window; }
+
 // The last frame the program flipped, and the frame the window shows: the
 // window is sent a frame at most every FramePace ms, always the last one.
 const Uint32 FramePace = 17;
@@ -99,6 +103,15 @@ int ShownIsAFrame = 0;
 int FramePending = 0;
 Uint32 LastSentTime = 0;
 
+// A short line shown over the footer for a while, drawn into the window
+// only: the console's screen and the frames the program flips stay as they
+// are. NoticeRows holds the band at the bottom rows of a frame.
+const Uint32 NoticeTime = 2000;
+const int NoticeBand = 16;
+int NoticeShown = 0;
+Uint32 NoticeSince = 0;
+Uint8* NoticeRows = NULL;
+
 // Both frames of the console's size; false when there is no memory for them.
 int MakeFrames()
 {
@@ -107,6 +120,9 @@ int MakeFrames()
         return 1;
     free(Flipped);
     free(Shown);
+    free(NoticeRows);
+    NoticeRows = NULL;
+    NoticeShown = 0;
     Flipped = (Uint8*)malloc(size);
     Shown = (Uint8*)malloc(size);
     FrameSize = Flipped != NULL && Shown != NULL ? size : 0;
@@ -132,8 +148,9 @@ void ScaleIntoWindow(const Uint8* frame, int first, int last)
         SDL_Surface* from = FrameSurface(frame);
         if (from == NULL)
             return;
-        SDL_Rect at = { (Sint16)ShownLeft, (Sint16)ShownTop, 0, 0 };
-        SDL_BlitSurface(from, NULL, Window, &at);
+        SDL_Rect rows = { 0, (Sint16)first, (Uint16)Console->w, (Uint16)(last - first + 1) };
+        SDL_Rect at = { (Sint16)ShownLeft, (Sint16)(ShownTop + first), 0, 0 };
+        SDL_BlitSurface(from, &rows, Window, &at);
         SDL_FreeSurface(from);
         return;
     }
@@ -161,6 +178,58 @@ int RowDiffers(int y)
     return memcmp(Flipped + at, Shown + at, (size_t)Console->w * Console->format->BytesPerPixel) != 0;
 }
 
+
+int BandTop() { return Console->h - NoticeBand; }
+
+// Whether the notice is to be shown still; at its end it is taken down.
+int NoticeLive()
+{
+    if (NoticeShown && (Uint32)(SDL_GetTicks() - NoticeSince) >= NoticeTime)
+        NoticeShown = 0;
+    return NoticeShown;
+}
+
+// White text on black in the 7x13 bold face, the band's rows of a frame.
+int DrawNotice(const char* text)
+{
+    if (NoticeRows == NULL)
+        NoticeRows = (Uint8*)malloc(FrameSize);
+    int bytes = Console->format->BytesPerPixel;
+    if (NoticeRows == NULL || (bytes != 2 && bytes != 4))
+        return 0;
+    Uint32 white = SDL_MapRGB(Console->format, 255, 255, 255);
+    memset(NoticeRows + (size_t)BandTop() * Console->pitch, 0, (size_t)NoticeBand * Console->pitch);
+    const int left = 4;
+    const int top = BandTop() + 2;
+    for (int i = 0; text[i] != '\0' && left + (i + 1) * 7 <= Console->w; i++) {
+        const unsigned char* glyph = Font7x13Bold + (unsigned char)text[i] * 13;
+        for (int row = 0; row < 13; row++) {
+            Uint8* line = NoticeRows + (size_t)(top + row) * Console->pitch;
+            for (int column = 0; column < 7; column++) {
+                if (!(glyph[row] & (0x80 >> column)))
+                    continue;
+                int x = left + i * 7 + column;
+                if (bytes == 2)
+                    ((Uint16*)line)[x] = (Uint16)white;
+                else
+                    ((Uint32*)line)[x] = white;
+            }
+        }
+    }
+    return 1;
+}
+
+// The band's rows in the window as they are to be: the notice, or the
+// frame the window shows.
+void RefreshBand()
+{
+    if (!WindowIsOurs() || !ShownIsAFrame || FrameSize == 0)
+        return;
+    ScaleIntoWindow(NoticeLive() ? NoticeRows : Shown, BandTop(), Console->h - 1);
+    SDL_UpdateRect(Window, ShownLeft, ShownTop + BandTop() * ShownScale, Console->w * ShownScale,
+                   NoticeBand * ShownScale);
+}
+
 // Sends the last flipped frame to the window, unless the window shows it:
 // only the band of rows that changed, since SDL's conversion of the window
 // into the display's colours is most of the work of a frame.
@@ -178,6 +247,8 @@ int SendFrame()
             last--;
     }
     ScaleIntoWindow(Flipped, first, last);
+    if (last >= BandTop() && NoticeLive())
+        ScaleIntoWindow(NoticeRows, first > BandTop() ? first : BandTop(), last);
     LastSentTime = SDL_GetTicks();
     Uint8* sent = Flipped;
     Flipped = Shown;
@@ -191,8 +262,6 @@ int SendFrame()
                    (last - first + 1) * ShownScale);
     return 0;
 }
-
-int WindowIsOurs() { return Console != NULL && Window != NULL && SDL_GetVideoSurface() == Window; }
 
 // A new mode shows nothing yet: the last frame flipped, at once, on black.
 void ShowLastFrameAgain()
@@ -347,13 +416,6 @@ void SaveConsoleScreen()
 {
     if (Console == NULL)
         return;
-    char name[64];
-    struct stat status;
-    for (int n = 1; n < 10000; n++) {
-        snprintf(name, sizeof name, "gamesifter-screen-%d.bmp", n);
-        if (stat(name, &status) != 0)
-            break;
-    }
     char folder[4096];
     if (getcwd(folder, sizeof folder) == NULL)
         snprintf(folder, sizeof folder, "%s", ".");
@@ -364,10 +426,27 @@ void SaveConsoleScreen()
         if (frame == NULL)
             frame = Console;
     }
-    if (SDL_SaveBMP(frame, name) == 0)
+    char name[64];
+    char reason[200];
+    if (SaveScreenPicture(frame, name, sizeof name, reason, sizeof reason)) {
         printf("Saved the screen as %s/%s\n", folder, name);
-    else
-        fprintf(stderr, "gamesifter: cannot save %s/%s: %s\n", folder, name, SDL_GetError());
+    } else {
+        fprintf(stderr, "gamesifter: cannot save the screen in %s: %s\n", folder, reason);
+        // A program started from a desktop's menu has no console to read.
+        char line[80];
+        snprintf(line, sizeof line, "Not saved: %s", reason);
+        if (MakeFrames() && DrawNotice(line)) {
+            NoticeShown = 1;
+            NoticeSince = SDL_GetTicks();
+            RefreshBand();
+        }
+    }
     if (frame != Console)
         SDL_FreeSurface(frame);
+}
+
+void TakeDownNoticeWhenDue()
+{
+    if (NoticeShown && !NoticeLive())
+        RefreshBand();
 }

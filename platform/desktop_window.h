@@ -33,7 +33,10 @@ void ToggleFullScreen();
 void NoteWindowResized(int width, int height);
 void FollowWindowResize();
 // Saves the console's screen, unscaled, as a BMP file in the card's folder
-// (the program's current directory).
+// (the program's current directory). When it cannot, the reason goes to
+// standard error and, for two seconds, over the footer in the window.
 void SaveConsoleScreen();
+// Takes the notice down from the window once its two seconds are over.
+void TakeDownNoticeWhenDue();
 
 #endif

@@ -113,6 +113,7 @@ void ReadWindowKeys(Uint8* keys)
         EnterTakenByAlt = 0;
     for (; ShotPresses > 0; ShotPresses--)
         SaveConsoleScreen();
+    TakeDownNoticeWhenDue();
 }
 
 // How long a reading may wait for input: until the repeat the event loop
