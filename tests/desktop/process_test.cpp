@@ -67,6 +67,14 @@ public:
         }
         return false;
     }
+    // Waits until the program ends; false after `seconds`.
+    bool WaitForEnd(double seconds)
+    {
+        for (double end = Now() + seconds; Now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+            if (Ended())
+                return true;
+        return false;
+    }
     bool Ended()
     {
         if (!ended && waitpid(pid, &status, WNOHANG) == pid)
@@ -168,6 +176,65 @@ TEST(DesktopProcess, FindsItsCardStartedThroughASymlinkOrThroughPathAndComesBack
         EXPECT_EQ(Started::Occurrences(program.Out(), "Starting Game Selector"), 2) << program.Out() << program.Err();
         EXPECT_NE(ReadText(card + "/launched.txt").find("-menu " + card + "/gamesifter -state "), std::string::npos)
             << ReadText(card + "/launched.txt");
+    }
+}
+
+}
+
+namespace {
+
+// `cmake --install` as a user runs it, into a prefix of the test's own;
+// then the program started as a desktop's menu starts it, by its entry.
+TEST(DesktopProcess, InstalledItStartsFromItsMenuEntryOnTheBundledCard)
+{
+    TempFolder temp;
+    std::string prefix = temp.path + "/prefix";
+    Started install({ GAMESIFTER_CMAKE, "--install", GAMESIFTER_BUILD_DIR, "--prefix", prefix }, {}, temp.path);
+    ASSERT_TRUE(install.WaitForEnd(120));
+    ASSERT_EQ(install.status, 0) << install.Out() << install.Err();
+
+    std::string folder = prefix + "/lib/gamesifter";
+    for (const char* program : { "/gamesifter", "/romrunner.gpe", "/romrunner-fast.gpe" })
+        EXPECT_EQ(access((folder + program).c_str(), X_OK), 0) << program;
+    EXPECT_EQ(ReadText(folder + "/cfg/gamesifter-drivers.cfg"),
+              ReadText(GAMESIFTER_SOURCE_DIR "/card/cfg/gamesifter-drivers.cfg"));
+    EXPECT_EQ(std::filesystem::canonical(prefix + "/bin/gamesifter"), std::filesystem::canonical(folder + "/gamesifter"));
+    Picture icon = ReadPicture(prefix + "/share/icons/hicolor/48x48/apps/gamesifter.png");
+    EXPECT_EQ(icon.width, 48);
+    EXPECT_EQ(icon.height, 48);
+
+    std::string entry = prefix + "/share/applications/gamesifter.desktop";
+    Started validate({ "desktop-file-validate", entry }, {}, temp.path);
+    ASSERT_TRUE(validate.WaitForEnd(30));
+    EXPECT_EQ(validate.status, 0);
+    EXPECT_EQ(validate.Out() + validate.Err(), "");
+    std::string text = ReadText(entry);
+    std::string exec = "Exec=\"" + prefix + "/bin/gamesifter\"\n";
+    ASSERT_NE(text.find(exec), std::string::npos) << text;
+
+    // A menu starts it from the home folder, the card's folder unknown.
+    XServer x(800, 600);
+    ASSERT_TRUE(x.Running());
+    std::filesystem::create_directory(temp.path + "/home");
+    Started program({ prefix + "/bin/gamesifter" }, { { "DISPLAY", x.display } }, temp.path + "/home");
+    ASSERT_TRUE(program.WaitFor("Starting Game Selector", 1, 30));
+    EXPECT_FALSE(program.Ended()) << program.Err();
+    std::string out = program.Out();
+    EXPECT_NE(out.find("Changing current directory to " + folder + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Pause:"), std::string::npos) << out;
+}
+
+TEST(DesktopProcess, RunSelectorRefusesACardThatIsNoFolderBeforeBuildingAnything)
+{
+    TempFolder temp;
+    WriteText(temp.path + "/file", "");
+    for (const std::string& card : { temp.path + "/none", temp.path + "/file" }) {
+        SCOPED_TRACE(card);
+        Started tool({ GAMESIFTER_SOURCE_DIR "/tools/run-selector", card }, {}, temp.path);
+        ASSERT_TRUE(tool.WaitForEnd(30));
+        EXPECT_EQ(WEXITSTATUS(tool.status), 2);
+        EXPECT_EQ(tool.Out(), "");
+        EXPECT_NE(tool.Err().find("Usage: tools/run-selector"), std::string::npos) << tool.Err();
     }
 }
 
