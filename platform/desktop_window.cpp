@@ -109,6 +109,8 @@ Uint32 LastSentTime = 0;
 const Uint32 NoticeTime = 2000;
 const int NoticeBand = 16;
 int NoticeShown = 0;
+// Whether the window's band shows the notice now.
+int NoticeInWindow = 0;
 Uint32 NoticeSince = 0;
 Uint8* NoticeRows = NULL;
 
@@ -123,6 +125,7 @@ int MakeFrames()
     free(NoticeRows);
     NoticeRows = NULL;
     NoticeShown = 0;
+    NoticeInWindow = 0;
     Flipped = (Uint8*)malloc(size);
     Shown = (Uint8*)malloc(size);
     FrameSize = Flipped != NULL && Shown != NULL ? size : 0;
@@ -178,7 +181,6 @@ int RowDiffers(int y)
     return memcmp(Flipped + at, Shown + at, (size_t)Console->w * Console->format->BytesPerPixel) != 0;
 }
 
-
 int BandTop() { return Console->h - NoticeBand; }
 
 // Whether the notice is to be shown still; at its end it is taken down.
@@ -225,7 +227,8 @@ void RefreshBand()
 {
     if (!WindowIsOurs() || !ShownIsAFrame || FrameSize == 0)
         return;
-    ScaleIntoWindow(NoticeLive() ? NoticeRows : Shown, BandTop(), Console->h - 1);
+    NoticeInWindow = NoticeLive();
+    ScaleIntoWindow(NoticeInWindow ? NoticeRows : Shown, BandTop(), Console->h - 1);
     SDL_UpdateRect(Window, ShownLeft, ShownTop + BandTop() * ShownScale, Console->w * ShownScale,
                    NoticeBand * ShownScale);
 }
@@ -238,17 +241,25 @@ int SendFrame()
     FramePending = 0;
     int first = 0;
     int last = Console->h - 1;
+    int notice = NoticeLive();
     if (WindowShowsLast) {
         while (first <= last && !RowDiffers(first))
             first++;
+        if (first <= last)
+            while (!RowDiffers(last))
+                last--;
+        // The notice came or went since the band was last sent: all of it.
+        if (notice != NoticeInWindow) {
+            first = first < BandTop() ? first : BandTop();
+            last = Console->h - 1;
+        }
         if (first > last)
             return 0;
-        while (!RowDiffers(last))
-            last--;
     }
     ScaleIntoWindow(Flipped, first, last);
-    if (last >= BandTop() && NoticeLive())
+    if (last >= BandTop() && notice)
         ScaleIntoWindow(NoticeRows, first > BandTop() ? first : BandTop(), last);
+    NoticeInWindow = notice;
     LastSentTime = SDL_GetTicks();
     Uint8* sent = Flipped;
     Flipped = Shown;
@@ -447,6 +458,6 @@ void SaveConsoleScreen()
 
 void TakeDownNoticeWhenDue()
 {
-    if (NoticeShown && !NoticeLive())
+    if (NoticeInWindow && !NoticeLive())
         RefreshBand();
 }
