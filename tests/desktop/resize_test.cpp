@@ -111,3 +111,51 @@ TEST(DesktopResize, ShowsTheLargestWholeScaleCentredAndKeepsTheSizeForTheReturnA
 }
 
 }
+
+namespace {
+
+// Where the kept size is looked for, and what is done with a file that
+// holds none. No window manager: the window takes the size asked for.
+TEST(DesktopResize, TheKeptSizeIsReadFromTheUsersSettingsFolderAndAWrongOneIsNamed)
+{
+    XServer x(1400, 1050);
+    ASSERT_TRUE(x.Running());
+    const struct {
+        const char* xdgConfigHome; // "config" is the test's folder's; others as they stand
+        const char* below;         // the file's folder below the test's folder
+        const char* text;
+        std::vector<std::string> args;
+        int width, height;
+        bool named;
+    } cases[] = {
+        { "config", "config/gamesifter", "1000x700\n", {}, 1000, 700, false },
+        // Without XDG_CONFIG_HOME, or with one that is not absolute: ~/.config.
+        { "", "home/.config/gamesifter", "1000x700\n", {}, 1000, 700, false },
+        { "relative", "home/.config/gamesifter", "1000x700", {}, 1000, 700, false },
+        // A scale asked for wins.
+        { "config", "config/gamesifter", "1000x700\n", { "--scale", "2" }, 640, 480, false },
+        // Smaller than the console's screen, or not a size: the default.
+        { "config", "config/gamesifter", "300x700\n", {}, 960, 720, true },
+        { "config", "config/gamesifter", "1000x700 and more\n", {}, 960, 720, true },
+        { "config", "config/gamesifter", "", {}, 960, 720, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.below) + ": \"" + c.text + "\"");
+        TempFolder temp;
+        std::string card = temp.path + "/card";
+        CopyBundledCard(card);
+        std::filesystem::create_directories(temp.path + "/" + c.below);
+        WriteText(temp.path + "/" + c.below + "/window.cfg", c.text);
+        std::string xdg = std::string(c.xdgConfigHome) == "config" ? temp.path + "/config" : c.xdgConfigHome;
+        DesktopProgram program(x, card, temp.path, c.args,
+                               { { "XDG_CONFIG_HOME", xdg }, { "HOME", temp.path + "/home" } });
+        std::string window = program.WaitForWindow();
+        ASSERT_FALSE(window.empty()) << program.Output();
+        WindowSize size = SizeOfWindow(x, window);
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+        EXPECT_EQ(program.Output().find("holds no window size") != std::string::npos, c.named) << program.Output();
+    }
+}
+
+}
