@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "filter/quickfilter.h"
 #include "gfx/screen.h"
+#include "platform/platform.h"
 #include "platform/stopsignals.h"
 #include "report/report.h"
 #include "ui/gamelist.h"
@@ -39,13 +40,14 @@ void ChangeToProgramDirectory(const char* path)
 int RunProgram(int argc, char** argv)
 {
     CatchStopSignals();
+    const char* program = PlatformProgramFile(argv[0]);
     // A relative argv[0] would name nothing once we are in our own folder;
     // when the absolute path cannot be made, it goes on as it came.
-    if (MakeAbsolutePath(argv[0], AbsoluteProgramPath, sizeof AbsoluteProgramPath))
+    if (MakeAbsolutePath(program, AbsoluteProgramPath, sizeof AbsoluteProgramPath))
         ProgramPath = AbsoluteProgramPath;
     else
-        ProgramPath = argv[0];
-    ChangeToProgramDirectory(argv[0]);
+        ProgramPath = program;
+    ChangeToProgramDirectory(program);
     LogLine("Initializing Video");
     InitVideo();
     LogLine("Reading Config");

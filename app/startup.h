@@ -2,8 +2,9 @@
 #ifndef GAMESIFTER_STARTUP_H
 #define GAMESIFTER_STARTUP_H
 
-// argv[0], made absolute before the directory change: the emulator starts
-// this again, from the selector's own folder.
+// argv[0] (on a desktop the program file itself), made absolute before the
+// directory change: the emulator starts this again, from the selector's
+// own folder.
 extern const char* ProgramPath;
 
 // Makes the directory part of `path` (cut at 255 characters) the current

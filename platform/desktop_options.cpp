@@ -20,16 +20,20 @@ void PrintHelp(const char* program)
 {
     PrintUsage(stdout, program);
     printf("The game selector of the console in a window: the card is the folder\n"
-           "the program is in (cfg/, skins/, images/, roms/).\n"
+           "the program file is in (cfg/, skins/, images/, roms/), also when it is\n"
+           "started through a link or found in PATH.\n"
            "\n"
            "  --scale N      each pixel of the 320x240 screen as N x N (1 to %d);\n"
-           "                 the default is the largest that fits the desktop\n"
+           "                 the default is the size the window was last given,\n"
+           "                 else the largest that fits the desktop\n"
            "  --fullscreen   start on the whole screen\n"
            "  --help         this text\n"
            "  -state STATE   open on the group, filter and row the emulator passes back;\n"
            "                 it and everything after it are the selector's, never options\n"
            "\n"
            "GAMESIFTER_SCALE=N and GAMESIFTER_FULLSCREEN=1 do the same as the options.\n"
+           "The window takes any size: the screen is shown as large as fits. That size\n"
+           "is kept in $XDG_CONFIG_HOME/gamesifter/window.cfg (~/.config/gamesifter).\n"
            "\n"
            "Keys:\n",
            LargestScale);

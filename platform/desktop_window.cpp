@@ -1,6 +1,9 @@
 #include "platform/desktop_window.h"
 
+#include "gfx/fonts.h"
 #include "platform/desktop_keys.h"
+#include "platform/desktop_screenshot.h"
+#include "platform/desktop_windowsize.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,6 +28,14 @@ int ShownLeft = 0;
 int ShownTop = 0;
 // Whether the window shows the frame last sent (not after a new mode).
 int WindowShowsLast = 0;
+// The window's size the user chose by resizing it (kept from an earlier
+// run, or since this one started); 0 while the scale gives the size.
+int ChosenWidth = 0;
+int ChosenHeight = 0;
+int KeptSizeRead = 0;
+// A resize the window manager made, to be followed at the next reading.
+int ResizeWidth = 0;
+int ResizeHeight = 0;
 
 // The largest whole factor at which width x height fits the room, 1 at least.
 int FittingScale(int width, int height, int roomWidth, int roomHeight)
@@ -60,18 +71,27 @@ SDL_Surface* SetMode(int width, int height, int bitsPerPixel, int fullScreen)
         fprintf(stderr, "gamesifter: no full screen (%s), a window instead\n", SDL_GetError());
         DesktopView.fullScreen = 0;
     }
-    int scale = DesktopView.scale;
-    if (scale <= 0) {
+    int windowWidth = ChosenWidth;
+    int windowHeight = ChosenHeight;
+    if (DesktopView.scale > 0 || windowWidth <= 0) {
+        int scale = DesktopView.scale;
         // With the desktop's size unknown, twice the console's is a fair guess.
-        scale = DesktopWidth > 0 && DesktopHeight > 0
-            ? FittingScale(width, height, DesktopWidth - FrameWidth, DesktopHeight - FrameHeight)
-            : 2;
+        if (scale <= 0)
+            scale = DesktopWidth > 0 && DesktopHeight > 0
+                ? FittingScale(width, height, DesktopWidth - FrameWidth, DesktopHeight - FrameHeight)
+                : 2;
+        windowWidth = width * scale;
+        windowHeight = height * scale;
     }
-    ShownScale = scale;
-    ShownLeft = 0;
-    ShownTop = 0;
-    return SDL_SetVideoMode(width * scale, height * scale, bitsPerPixel, SDL_SWSURFACE);
+    // Any size the user gives the window: the picture as large as fits,
+    // centred on black.
+    ShownScale = FittingScale(width, height, windowWidth, windowHeight);
+    ShownLeft = (windowWidth - width * ShownScale) / 2;
+    ShownTop = (windowHeight - height * ShownScale) / 2;
+    return SDL_SetVideoMode(windowWidth, windowHeight, bitsPerPixel, SDL_SWSURFACE | SDL_RESIZABLE);
 }
+
+int WindowIsOurs() { return Console != NULL && Window != NULL && SDL_GetVideoSurface() == Window; }
 
 // The last frame the program flipped, and the frame the window shows: the
 // window is sent a frame at most every FramePace ms, always the last one.
@@ -83,6 +103,17 @@ int ShownIsAFrame = 0;
 int FramePending = 0;
 Uint32 LastSentTime = 0;
 
+// A short line shown over the footer for a while, drawn into the window
+// only: the console's screen and the frames the program flips stay as they
+// are. NoticeRows holds the band at the bottom rows of a frame.
+const Uint32 NoticeTime = 2000;
+const int NoticeBand = 16;
+int NoticeShown = 0;
+// Whether the window's band shows the notice now.
+int NoticeInWindow = 0;
+Uint32 NoticeSince = 0;
+Uint8* NoticeRows = NULL;
+
 // Both frames of the console's size; false when there is no memory for them.
 int MakeFrames()
 {
@@ -91,6 +122,10 @@ int MakeFrames()
         return 1;
     free(Flipped);
     free(Shown);
+    free(NoticeRows);
+    NoticeRows = NULL;
+    NoticeShown = 0;
+    NoticeInWindow = 0;
     Flipped = (Uint8*)malloc(size);
     Shown = (Uint8*)malloc(size);
     FrameSize = Flipped != NULL && Shown != NULL ? size : 0;
@@ -116,8 +151,9 @@ void ScaleIntoWindow(const Uint8* frame, int first, int last)
         SDL_Surface* from = FrameSurface(frame);
         if (from == NULL)
             return;
-        SDL_Rect at = { (Sint16)ShownLeft, (Sint16)ShownTop, 0, 0 };
-        SDL_BlitSurface(from, NULL, Window, &at);
+        SDL_Rect rows = { 0, (Sint16)first, (Uint16)Console->w, (Uint16)(last - first + 1) };
+        SDL_Rect at = { (Sint16)ShownLeft, (Sint16)(ShownTop + first), 0, 0 };
+        SDL_BlitSurface(from, &rows, Window, &at);
         SDL_FreeSurface(from);
         return;
     }
@@ -145,6 +181,58 @@ int RowDiffers(int y)
     return memcmp(Flipped + at, Shown + at, (size_t)Console->w * Console->format->BytesPerPixel) != 0;
 }
 
+int BandTop() { return Console->h - NoticeBand; }
+
+// Whether the notice is to be shown still; at its end it is taken down.
+int NoticeLive()
+{
+    if (NoticeShown && (Uint32)(SDL_GetTicks() - NoticeSince) >= NoticeTime)
+        NoticeShown = 0;
+    return NoticeShown;
+}
+
+// White text on black in the 7x13 bold face, the band's rows of a frame.
+int DrawNotice(const char* text)
+{
+    if (NoticeRows == NULL)
+        NoticeRows = (Uint8*)malloc(FrameSize);
+    int bytes = Console->format->BytesPerPixel;
+    if (NoticeRows == NULL || (bytes != 2 && bytes != 4))
+        return 0;
+    Uint32 white = SDL_MapRGB(Console->format, 255, 255, 255);
+    memset(NoticeRows + (size_t)BandTop() * Console->pitch, 0, (size_t)NoticeBand * Console->pitch);
+    const int left = 4;
+    const int top = BandTop() + 2;
+    for (int i = 0; text[i] != '\0' && left + (i + 1) * 7 <= Console->w; i++) {
+        const unsigned char* glyph = Font7x13Bold + (unsigned char)text[i] * 13;
+        for (int row = 0; row < 13; row++) {
+            Uint8* line = NoticeRows + (size_t)(top + row) * Console->pitch;
+            for (int column = 0; column < 7; column++) {
+                if (!(glyph[row] & (0x80 >> column)))
+                    continue;
+                int x = left + i * 7 + column;
+                if (bytes == 2)
+                    ((Uint16*)line)[x] = (Uint16)white;
+                else
+                    ((Uint32*)line)[x] = white;
+            }
+        }
+    }
+    return 1;
+}
+
+// The band's rows in the window as they are to be: the notice, or the
+// frame the window shows.
+void RefreshBand()
+{
+    if (!WindowIsOurs() || !ShownIsAFrame || FrameSize == 0)
+        return;
+    NoticeInWindow = NoticeLive();
+    ScaleIntoWindow(NoticeInWindow ? NoticeRows : Shown, BandTop(), Console->h - 1);
+    SDL_UpdateRect(Window, ShownLeft, ShownTop + BandTop() * ShownScale, Console->w * ShownScale,
+                   NoticeBand * ShownScale);
+}
+
 // Sends the last flipped frame to the window, unless the window shows it:
 // only the band of rows that changed, since SDL's conversion of the window
 // into the display's colours is most of the work of a frame.
@@ -153,15 +241,25 @@ int SendFrame()
     FramePending = 0;
     int first = 0;
     int last = Console->h - 1;
+    int notice = NoticeLive();
     if (WindowShowsLast) {
         while (first <= last && !RowDiffers(first))
             first++;
+        if (first <= last)
+            while (!RowDiffers(last))
+                last--;
+        // The notice came or went since the band was last sent: all of it.
+        if (notice != NoticeInWindow) {
+            first = first < BandTop() ? first : BandTop();
+            last = Console->h - 1;
+        }
         if (first > last)
             return 0;
-        while (!RowDiffers(last))
-            last--;
     }
     ScaleIntoWindow(Flipped, first, last);
+    if (last >= BandTop() && notice)
+        ScaleIntoWindow(NoticeRows, first > BandTop() ? first : BandTop(), last);
+    NoticeInWindow = notice;
     LastSentTime = SDL_GetTicks();
     Uint8* sent = Flipped;
     Flipped = Shown;
@@ -176,7 +274,16 @@ int SendFrame()
     return 0;
 }
 
-int WindowIsOurs() { return Console != NULL && Window != NULL && SDL_GetVideoSurface() == Window; }
+// A new mode shows nothing yet: the last frame flipped, at once, on black.
+void ShowLastFrameAgain()
+{
+    SDL_FillRect(Window, NULL, 0);
+    if (MakeFrames()) {
+        if (!FramePending)
+            memcpy(Flipped, ShownIsAFrame ? Shown : (const Uint8*)Console->pixels, FrameSize);
+        SendFrame();
+    }
+}
 
 }
 
@@ -187,6 +294,12 @@ SDL_Surface* OpenDesktopScreen(int width, int height, int bitsPerPixel)
     if (DesktopWidth == 0 && info != NULL && info->current_w > 0) {
         DesktopWidth = info->current_w;
         DesktopHeight = info->current_h;
+    }
+    // A scale asked for wins over the size kept from the last run.
+    if (!KeptSizeRead) {
+        KeptSizeRead = 1;
+        if (DesktopView.scale <= 0 && !ReadKeptWindowSize(ChosenWidth, ChosenHeight))
+            ChosenWidth = ChosenHeight = 0;
     }
     Window = SetMode(width, height, bitsPerPixel, DesktopView.fullScreen);
     WindowShowsLast = 0;
@@ -260,26 +373,60 @@ void ToggleFullScreen()
     // A game started from here brings the selector back the same way.
     setenv("GAMESIFTER_FULLSCREEN", DesktopView.fullScreen ? "1" : "0", 1);
     printf("%s\n", DesktopView.fullScreen ? "Switched to full screen" : "Switched to the window");
-    // The new mode shows nothing yet: the last frame flipped, at once.
-    SDL_FillRect(Window, NULL, 0);
-    if (MakeFrames()) {
-        if (!FramePending)
-            memcpy(Flipped, ShownIsAFrame ? Shown : (const Uint8*)Console->pixels, FrameSize);
-        SendFrame();
+    ShowLastFrameAgain();
+}
+
+void NoteWindowResized(int width, int height)
+{
+    ResizeWidth = width;
+    ResizeHeight = height;
+}
+
+void FollowWindowResize()
+{
+    if (ResizeWidth == 0)
+        return;
+    int width = ResizeWidth < LeastWindowWidth ? LeastWindowWidth : ResizeWidth;
+    int height = ResizeHeight < LeastWindowHeight ? LeastWindowHeight : ResizeHeight;
+    ResizeWidth = ResizeHeight = 0;
+    if (!WindowIsOurs() || DesktopView.fullScreen)
+        return;
+    if (width > LargestWindowSide)
+        width = LargestWindowSide;
+    if (height > LargestWindowSide)
+        height = LargestWindowSide;
+    if (width == Window->w && height == Window->h)
+        return;
+    int oldScale = DesktopView.scale, oldWidth = ChosenWidth, oldHeight = ChosenHeight;
+    DesktopView.scale = 0;
+    ChosenWidth = width;
+    ChosenHeight = height;
+    WindowShowsLast = 0;
+    Window = SetMode(Console->w, Console->h, Console->format->BitsPerPixel, 0);
+    if (Window == NULL) {
+        // No memory for a window that large: the one it was.
+        fprintf(stderr, "gamesifter: no window of %dx%d (%s)\n", width, height, SDL_GetError());
+        DesktopView.scale = oldScale;
+        ChosenWidth = oldWidth;
+        ChosenHeight = oldHeight;
+        Window = SetMode(Console->w, Console->h, Console->format->BitsPerPixel, 0);
+        if (Window == NULL) {
+            fprintf(stderr, "gamesifter: the window is lost: %s\n", SDL_GetError());
+            exit(1);
+        }
+    } else {
+        // The selector the emulator starts again after a game, and the
+        // next start, open at this size.
+        unsetenv("GAMESIFTER_SCALE");
+        KeepWindowSize(width, height);
     }
+    ShowLastFrameAgain();
 }
 
 void SaveConsoleScreen()
 {
     if (Console == NULL)
         return;
-    char name[64];
-    struct stat status;
-    for (int n = 1; n < 10000; n++) {
-        snprintf(name, sizeof name, "gamesifter-screen-%d.bmp", n);
-        if (stat(name, &status) != 0)
-            break;
-    }
     char folder[4096];
     if (getcwd(folder, sizeof folder) == NULL)
         snprintf(folder, sizeof folder, "%s", ".");
@@ -290,10 +437,27 @@ void SaveConsoleScreen()
         if (frame == NULL)
             frame = Console;
     }
-    if (SDL_SaveBMP(frame, name) == 0)
+    char name[64];
+    char reason[200];
+    if (SaveScreenPicture(frame, name, sizeof name, reason, sizeof reason)) {
         printf("Saved the screen as %s/%s\n", folder, name);
-    else
-        fprintf(stderr, "gamesifter: cannot save %s/%s: %s\n", folder, name, SDL_GetError());
+    } else {
+        fprintf(stderr, "gamesifter: cannot save the screen in %s: %s\n", folder, reason);
+        // A program started from a desktop's menu has no console to read.
+        char line[80];
+        snprintf(line, sizeof line, "Not saved: %s", reason);
+        if (MakeFrames() && DrawNotice(line)) {
+            NoticeShown = 1;
+            NoticeSince = SDL_GetTicks();
+            RefreshBand();
+        }
+    }
     if (frame != Console)
         SDL_FreeSurface(frame);
+}
+
+void TakeDownNoticeWhenDue()
+{
+    if (NoticeInWindow && !NoticeLive())
+        RefreshBand();
 }

@@ -1,6 +1,7 @@
 // The desktop's window: the program draws on a surface of the console's
 // size, and the window shows it scaled by a whole factor, every console
-// pixel a sharp square, or full screen, scaled as large as fits.
+// pixel a sharp square, as large as fits the window the user sized or the
+// full screen, centred on black.
 #ifndef GAMESIFTER_DESKTOP_WINDOW_H
 #define GAMESIFTER_DESKTOP_WINDOW_H
 
@@ -25,8 +26,17 @@ int PendingFrameDueIn();
 void ShowPendingFrame();
 // Between the window and full screen, with the last picture shown again.
 void ToggleFullScreen();
+// The window manager gave the window a new size (SDL_VIDEORESIZE): noted
+// as it comes, then followed at the next reading, outside SDL's event
+// pump. The window never gets smaller than the console's screen; the size
+// is kept for the next start and for the selector started after a game.
+void NoteWindowResized(int width, int height);
+void FollowWindowResize();
 // Saves the console's screen, unscaled, as a BMP file in the card's folder
-// (the program's current directory).
+// (the program's current directory). When it cannot, the reason goes to
+// standard error and, for two seconds, over the footer in the window.
 void SaveConsoleScreen();
+// Takes the notice down from the window once its two seconds are over.
+void TakeDownNoticeWhenDue();
 
 #endif

@@ -20,6 +20,10 @@ void PlatformDelay(Uint32 milliseconds);
 // program reads it (the desktop's window size; nothing on the console).
 void PlatformStart(int& argc, char** argv);
 
+// The path of the program file, whose folder is the card: argv[0] on the
+// console; on a desktop the file itself, wherever a symlink or PATH led.
+const char* PlatformProgramFile(const char* argv0);
+
 // Opens the screen: SDL_SetVideoMode, full screen on the console. On a
 // desktop the surface is the console's own size and PlatformFlip shows it
 // in a larger window.

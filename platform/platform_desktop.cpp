@@ -7,6 +7,7 @@
 #include "platform/desktop_keys.h"
 #include "platform/desktop_options.h"
 #include "platform/desktop_pad.h"
+#include "platform/desktop_process.h"
 #include "platform/desktop_window.h"
 
 #include <stdlib.h>
@@ -47,6 +48,10 @@ int FilterWindowEvents(const SDL_Event* event)
 {
     if (event->type == SDL_QUIT)
         exit(0);
+    if (event->type == SDL_VIDEORESIZE) {
+        NoteWindowResized(event->resize.w, event->resize.h);
+        return 0;
+    }
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
         return 1;
     int down = event->type == SDL_KEYDOWN;
@@ -90,6 +95,7 @@ int SettledUp(Uint8* keys, SDLKey key)
 
 void ReadWindowKeys(Uint8* keys)
 {
+    FollowWindowResize();
     // Each press switches once, however long the key is held.
     while (SwitchPresses > 0) {
         SwitchPresses--;
@@ -107,6 +113,7 @@ void ReadWindowKeys(Uint8* keys)
         EnterTakenByAlt = 0;
     for (; ShotPresses > 0; ShotPresses--)
         SaveConsoleScreen();
+    TakeDownNoticeWhenDue();
 }
 
 // How long a reading may wait for input: until the repeat the event loop
@@ -129,7 +136,13 @@ Uint32 AllowedWait()
 
 }
 
-void PlatformStart(int& argc, char** argv) { ReadDesktopOptions(argc, argv); }
+void PlatformStart(int& argc, char** argv)
+{
+    ReadDesktopOptions(argc, argv);
+    ChooseVideoDriver();
+}
+
+const char* PlatformProgramFile(const char* argv0) { return DesktopProgramFile(argv0); }
 
 void PlatformRepeatDueAt(Uint32 ticks)
 {
@@ -212,7 +225,13 @@ SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
 
 int PlatformFlip(SDL_Surface* screen) { return ShowDesktopScreen(screen); }
 
-int PlatformExec(const char* path, char* const argv[]) { return execv(path, argv); }
+int PlatformExec(const char* path, char* const argv[])
+{
+    HandBackVideoDriver();
+    int result = execv(path, argv);
+    TakeVideoDriverAgain();
+    return result;
+}
 
 void PlatformExit(int status) { exit(status); }
 

@@ -24,6 +24,8 @@ void PlatformDelay(Uint32 milliseconds) { SDL_Delay(milliseconds); }
 
 void PlatformStart(int&, char**) {}
 
+const char* PlatformProgramFile(const char* argv0) { return argv0; }
+
 SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
 {
     return SDL_SetVideoMode(width, height, bitsPerPixel, SDL_FULLSCREEN);

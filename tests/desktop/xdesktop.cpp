@@ -134,6 +134,9 @@ DesktopProgram::DesktopProgram(const XServer& server, const std::string& card, c
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("GAMESIFTER_SCALE");
         unsetenv("GAMESIFTER_FULLSCREEN");
+        // The window's size and the keys are kept in the user's settings
+        // folder: a test's own, never the real user's.
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
         for (const auto& kv : env)
             setenv(kv.first.c_str(), kv.second.c_str(), 1);
         int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -212,6 +215,13 @@ void CopyBundledCardWithGames(const std::string& card, int count)
 void InstallRecordingEmulator(const std::string& card)
 {
     WriteText(card + "/romrunner.gpe", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/launched.txt\"\n");
+}
+
+void InstallReturningEmulator(const std::string& card)
+{
+    WriteText(card + "/romrunner.gpe",
+              "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/launched.txt\"\nexec \"$2\" -state \"$4\"\n");
+    std::filesystem::permissions(card + "/romrunner.gpe", std::filesystem::perms::owner_all);
 }
 
 std::string LaunchedWith(const std::string& card)

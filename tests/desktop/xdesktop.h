@@ -38,7 +38,8 @@ private:
 };
 
 // The desktop program, copied into `card`, started in `folder` (where F12
-// saves the screen) on the given display; stopped with the object.
+// saves the screen) on the given display, with `folder`/config as its
+// XDG_CONFIG_HOME unless `env` names another; stopped with the object.
 class DesktopProgram {
 public:
     DesktopProgram(const XServer& x, const std::string& card, const std::string& folder,
@@ -72,6 +73,10 @@ void CopyBundledCardWithGames(const std::string& card, int count);
 // command line; LaunchedWith waits for that and gives it ("" after 20 s).
 void InstallRecordingEmulator(const std::string& card);
 std::string LaunchedWith(const std::string& card);
+// Makes it an emulator that notes its command line in launched.txt and
+// starts the selector again at once by the path and state it was handed,
+// as the real one does when a game ends.
+void InstallReturningEmulator(const std::string& card);
 
 struct WindowSize {
     int width = 0;

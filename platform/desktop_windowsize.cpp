@@ -1,0 +1,82 @@
+#include "platform/desktop_windowsize.h"
+
+#include "data/regularfile.h"
+#include "platform/desktop_settingsfolder.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const FileName = "window.cfg";
+
+int FailureReported = 0;
+
+void ReportFailure(const char* path, const char* reason)
+{
+    if (FailureReported)
+        return;
+    FailureReported = 1;
+    fprintf(stderr, "gamesifter: cannot keep the window's size in %s: %s\n", path, reason);
+}
+
+}
+
+int ReadKeptWindowSize(int& width, int& height)
+{
+    char path[4096];
+    if (!SettingsFilePath(FileName, path, sizeof path, 0))
+        return 0;
+    int notRegular = 0;
+    int descriptor = OpenRegularFile(path, notRegular);
+    if (descriptor < 0) {
+        if (notRegular)
+            fprintf(stderr, "gamesifter: %s is not a file; the default size instead\n", path);
+        return 0;
+    }
+    char text[64];
+    ssize_t got = read(descriptor, text, sizeof text - 1);
+    close(descriptor);
+    text[got > 0 ? got : 0] = '\0';
+    char rest = '\0';
+    int fields = sscanf(text, "%dx%d%c", &width, &height, &rest);
+    if ((fields == 2 || (fields == 3 && rest == '\n')) && width >= LeastWindowWidth && height >= LeastWindowHeight &&
+        width <= LargestWindowSide && height <= LargestWindowSide)
+        return 1;
+    fprintf(stderr, "gamesifter: %s holds no window size (WIDTHxHEIGHT, %dx%d at least); the default size instead\n",
+            path, LeastWindowWidth, LeastWindowHeight);
+    return 0;
+}
+
+void KeepWindowSize(int width, int height)
+{
+    char path[4096];
+    if (!SettingsFilePath(FileName, path, sizeof path, 1)) {
+        ReportFailure("the settings folder", "no home folder, or it cannot be made");
+        return;
+    }
+    char temporary[4200];
+    snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
+    int descriptor = mkstemp(temporary);
+    if (descriptor < 0) {
+        ReportFailure(path, strerror(errno));
+        return;
+    }
+    char line[64];
+    int length = snprintf(line, sizeof line, "%dx%d\n", width, height);
+    int written = write(descriptor, line, (size_t)length) == length;
+    int error = errno;
+    if (close(descriptor) != 0 && written) {
+        written = 0;
+        error = errno;
+    }
+    if (written && rename(temporary, path) == 0)
+        return;
+    if (written)
+        error = errno;
+    unlink(temporary);
+    ReportFailure(path, strerror(error));
+}
