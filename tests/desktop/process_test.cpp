@@ -234,7 +234,7 @@ TEST(DesktopProcess, RunSelectorRefusesACardThatIsNoFolderBeforeBuildingAnything
         ASSERT_TRUE(tool.WaitForEnd(30));
         EXPECT_EQ(WEXITSTATUS(tool.status), 2);
         EXPECT_EQ(tool.Out(), "");
-        EXPECT_NE(tool.Err().find("Usage: tools/run-selector"), std::string::npos) << tool.Err();
+        EXPECT_NE(tool.Err().find("usage: tools/run-selector"), std::string::npos) << tool.Err();
     }
 }
 
