@@ -101,6 +101,25 @@ TEST_F(BundledCardCounts, AreWhatTheSelectorLists)
     ExpectSelectorAgrees(card, said);
 }
 
+// The page's counts of the bundled card are what the checker prints.
+TEST_F(BundledCardCounts, AreThoseOfThePage)
+{
+    std::string page = ReadFile(GAMESIFTER_SOURCE_DIR "/docs/card.md");
+    const std::string command = "    $ gamesifter-check --counts card\n";
+    size_t at = page.find(command);
+    ASSERT_NE(at, std::string::npos);
+    std::string shown;
+    for (const std::string& line : Lines(page.substr(at + command.size()))) {
+        if (!line.empty() && line.rfind("    ", 0) != 0)
+            break;
+        shown += (line.empty() ? line : line.substr(4)) + "\n";
+    }
+    // The block ends with the blank line before the next paragraph.
+    ASSERT_GE(shown.size(), 2u);
+    shown.pop_back();
+    EXPECT_EQ(Check({ "--counts" }).out, shown);
+}
+
 // The benchmark's card of 2,000 games: every operator, half the roms in
 // the missing-games list, favorites.
 TEST_F(CheckedCard, CountsOfTwoThousandGamesAreWhatTheSelectorLists)
