@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "data/catalogue.h"
 #include "data/missing.h"
+#include "data/replacefile.h"
 #include "filter/engine.h"
 #include "filter/quickfilter.h"
 
@@ -11,6 +12,8 @@
 #include <string.h>
 
 namespace {
+
+const char MissingListPath[] = "./cfg/gamesifter-missing.cfg";
 
 // The list the start-up's first rescan writes, for a card that has none
 // yet: every game without a rom whose short name fits a record.
@@ -76,13 +79,18 @@ void PrintFilterCounts(FILE* out)
         for (int f = 0; f < ConfigSettings.Groups[g].count; f++)
             without[k++] = CountShown(g, f);
     }
-    const char* hidden = "the games cfg/gamesifter-missing.cfg names";
+    const char* hidden = "it hides the games cfg/gamesifter-missing.cfg names";
     if (!CardPlaces.missingFileRead) {
-        ListWhatARescanWrites();
-        hidden = "the games without a rom, as the start-up's first rescan lists them";
+        // A rescan that cannot write the list leaves it empty.
+        if (CouldReplace(MissingListPath)) {
+            ListWhatARescanWrites();
+            hidden = "it hides the games without a rom, as the start-up's first rescan lists them";
+        } else {
+            hidden = "it hides nothing, since the missing-games list cannot be written";
+        }
     }
-    fprintf(out, "Games each filter shows, of the %d in the catalogue, without and with Filter-Missing-Games (%s on "
-                 "this card; with it, %s are hidden):\n",
+    fprintf(out, "Games each filter shows, of the %d in the catalogue, without and with Filter-Missing-Games (the "
+                 "card has it %s; %s):\n",
             GameCatalogue.count, configured ? "on" : "off", hidden);
     fprintf(out, "without  with  group / filter\n");
     ConfigSettings.FilterMissingGames = 1;

@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "data/catalogue.h"
 #include "data/missing.h"
+#include "data/replacefile.h"
 
 #include <string.h>
 
@@ -18,7 +19,9 @@ const size_t RecordNameRoom = sizeof(MissingRecord().name) - 1;
 
 void WarnAboutFirstRescan(int verbose)
 {
-    if (!CardPlaces.catalogueRead || CardPlaces.missingFileRead || !ConfigSettings.FilterMissingGames)
+    // A list that cannot be written is the selector's two boxes.
+    if (!CardPlaces.catalogueRead || CardPlaces.missingFileRead || !ConfigSettings.FilterMissingGames ||
+        !CouldReplace("./cfg/gamesifter-missing.cfg"))
         return;
     int unrecorded = 0;
     for (int i = 0; i < GameCatalogue.count; i++) {

@@ -88,8 +88,8 @@ TEST_F(BundledCardCounts, AreWhatTheSelectorLists)
     EXPECT_EQ(run.status, plain.status);
     CountsSaid said = ReadCounts(run.out);
     EXPECT_EQ(said.heading, "Games each filter shows, of the 20 in the catalogue, without and with "
-                            "Filter-Missing-Games (off on this card; with it, the games "
-                            "cfg/gamesifter-missing.cfg names are hidden):");
+                            "Filter-Missing-Games (the card has it off; it hides the games "
+                            "cfg/gamesifter-missing.cfg names):");
     EXPECT_EQ(said.report, plain.out);
     // Every filter of the enabled groups; none of the disabled one.
     ASSERT_EQ(said.filters.size(), 16u) << run.out;
@@ -131,7 +131,8 @@ TEST_F(CheckedCard, CountsOfTwoThousandGamesAreWhatTheSelectorLists)
     WriteExecutable(card + "/romrunner-fast.gpe");
     CountsSaid said = ReadCounts(Check({ "--counts" }).out);
     EXPECT_EQ(said.heading.rfind("Games each filter shows, of the 2000 in the catalogue, without and with "
-                                 "Filter-Missing-Games (on on this card",
+                                 "Filter-Missing-Games (the card has it on; it hides the games "
+                                 "cfg/gamesifter-missing.cfg names",
                                  0),
               0u)
         << said.heading;
@@ -157,8 +158,8 @@ TEST_F(CheckedCard, CountsBeforeTheFirstRescanAreWhatTheSelectorLists)
     RunResult run = Check({ "--counts" });
     CountsSaid said = ReadCounts(run.out);
     EXPECT_EQ(said.heading, "Games each filter shows, of the 20 in the catalogue, without and with "
-                            "Filter-Missing-Games (on on this card; with it, the games without a rom, as the "
-                            "start-up's first rescan lists them are hidden):");
+                            "Filter-Missing-Games (the card has it on; it hides the games without a rom, as the "
+                            "start-up's first rescan lists them):");
     ASSERT_EQ(said.filters.size(), 12u) << run.out;
     EXPECT_EQ(said.filters[0].without, 20);
     EXPECT_EQ(said.filters[0].with, 18);
