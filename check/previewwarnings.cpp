@@ -1,3 +1,7 @@
+// A 32-bit build reads a folder of a 64-bit file system (a PC's disk, or
+// the tests under qemu) only with 64-bit offsets: readdir fails otherwise.
+#define _FILE_OFFSET_BITS 64
+
 #include "check/previewwarnings.h"
 
 #include "check/doubling.h"

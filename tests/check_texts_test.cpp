@@ -67,8 +67,9 @@ TEST_F(TextCheck, Utf8FilesAreNamedOnceEachWithTheirConversion)
     // The conversions the warnings give, run as they stand.
     std::regex conversion("convert it with ([^\n]*)\n");
     for (std::sregex_iterator m(run.out.begin(), run.out.end(), conversion), end; m != end; ++m) {
-        RunResult converted = RunBinary("/bin/sh", { "-c", "cd '" + card + "' && " + std::string((*m)[1]) });
-        ASSERT_EQ(converted.status, 0) << converted.err;
+        // The PC's own shell, also where the tests run under an emulator.
+        std::string conversion = "cd '" + card + "' && " + std::string((*m)[1]);
+        ASSERT_EQ(std::system(conversion.c_str()), 0) << conversion;
     }
     EXPECT_EQ(Check().out, "No problems found.\n");
     ShowScreen();
