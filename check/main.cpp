@@ -1,8 +1,10 @@
 // gamesifter-check: reads a card's files with the selector's own readers
 // and prints every message box and fatal stop its start-up would show, and
 // what else would go wrong on the console, with the file and line of each.
+#include "check/counts.h"
 #include "check/stages.h"
 #include "check/temporaries.h"
+#include "check/textwarnings.h"
 #include "check/warnings.h"
 
 #include <stdio.h>
@@ -14,7 +16,7 @@ namespace {
 const int CannotCheck = 3;
 
 const char* const Help =
-    "Usage: gamesifter-check [--verbose] [DIR]\n"
+    "Usage: gamesifter-check [--verbose] [--counts] [DIR]\n"
     "\n"
     "Checks the card folder DIR (the current directory when none is given)\n"
     "before it goes into the console: reads its cfg/ files with the selector's\n"
@@ -35,12 +37,21 @@ const char* const Help =
     "menu columns that scroll), previews that cover the text or whose\n"
     "transparency will show (counted; tools/fit-previews makes previews that\n"
     "fit, without transparency), and temporary files left by saves cut off.\n"
+    "It also warns about a catalogue or main file written in UTF-8 (to convert\n"
+    "with iconv -f UTF-8 -t ISO-8859-1), values and patterns with letters beyond\n"
+    "ASCII whose case the comparison does not fold, value lists cut at a\n"
+    "character an unquoted value cannot hold, catalogue lines with more than\n"
+    "seven fields, previews with pixels the screen shows as its see-through\n"
+    "grey and previews that name no game (counted), and, before the first\n"
+    "start-up rescan, games whose short name the missing-games list cannot hold.\n"
     "It opens no window and writes nothing.\n"
     "What the selector would never reach after its first stop is listed after\n"
     "\"after the selector has stopped:\" and not counted.\n"
     "\n"
     "  --verbose  list every game or preview that a count is about, at its\n"
     "             line of the catalogue or its file\n"
+    "  --counts   before the report, print how many games each filter shows,\n"
+    "             without and with Filter-Missing-Games\n"
     "  --help     this text\n"
     "\n"
     "Exit status: 0 when nothing was found, 1 when there are only warnings,\n"
@@ -53,6 +64,7 @@ const char* const Help =
 int main(int argc, char** argv)
 {
     int verbose = 0;
+    int counts = 0;
     const char* dir = ".";
     int dirGiven = 0;
     for (int i = 1; i < argc; i++) {
@@ -62,6 +74,8 @@ int main(int argc, char** argv)
         }
         if (strcmp(argv[i], "--verbose") == 0) {
             verbose = 1;
+        } else if (strcmp(argv[i], "--counts") == 0) {
+            counts = 1;
         } else if (argv[i][0] == '-' || dirGiven) {
             fprintf(stderr, "gamesifter-check: unexpected argument \"%s\" (see --help)\n", argv[i]);
             return CannotCheck;
@@ -76,6 +90,9 @@ int main(int argc, char** argv)
     }
     ReadCard();
     WarnAboutCard(verbose);
+    WarnAboutTextsAndPreviews(verbose);
     WarnAboutTemporaries();
+    if (counts)
+        PrintFilterCounts(CheckOutput.out);
     return FinishCheckOutput();
 }

@@ -1,9 +1,11 @@
 #include "check/stages.h"
 
+#include "check/cataloguefields.h"
 #include "check/doubling.h"
 #include "check/gamenames.h"
 #include "check/misread.h"
 #include "check/screenfit.h"
+#include "check/valuewarnings.h"
 #include "config/patternguard.h"
 #include "guard/patterntrial.h"
 #include "config/readingplace.h"
@@ -174,6 +176,7 @@ void NoteMark(ReadingMark mark, const char* name, int number)
     case MarkGame:
         if (GameCatalogue.count > 0)
             CardPlaces.games[GameCatalogue.count - 1] = place;
+        NoteCatalogueLineFields(number);
         break;
     case MarkSkippedLine:
         WarnHere("the selector skips this line: it has %d field%s, a game needs 7", number, number == 1 ? "" : "s");
@@ -184,6 +187,12 @@ void NoteMark(ReadingMark mark, const char* name, int number)
         break;
     case MarkFavoriteLine:
         CheckFavoriteName(name);
+        break;
+    case MarkFilterValue:
+        NoteFilterValueRead(name, number / 8, number % 8, 0);
+        break;
+    case MarkExcludePattern:
+        NoteFilterValueRead(name, number, OpRegexp, 1);
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "check/warnings.h"
 
 #include "check/gamenames.h"
+#include "check/previewwarnings.h"
 #include "check/screenfit.h"
 #include "check/settingwarnings.h"
 #include "check/stages.h"
@@ -148,6 +149,7 @@ void WarnAboutPreviews(int verbose)
             SDL_Surface* picture = LoadPicture(path + 2, path);
             if (picture != NULL) {
                 NotePreviewFit(path + 2, picture);
+                NotePreviewSeeThroughPixels(path + 2, picture);
                 SDL_FreeSurface(picture);
             }
             continue;

@@ -124,6 +124,7 @@ void ReadExcludeClause(Filter* filter, const char* valueText, const char* text, 
     }
     char pattern[LineTokenSize];
     ReadToken(text, position, pattern, sizeof pattern);
+    MarkReading(MarkExcludePattern, pattern, filter->field);
     UpperCasePattern(pattern);
     int refused;
     const char* include = filter->op == OpRegexp ? valueText : NULL;
@@ -153,6 +154,7 @@ void ReadFilterLine(FilterGroup* group, int enabled, const char* text, int& posi
     filter.op = ReadFilterOp(text, position);
     char valueText[LineTokenSize];
     ReadToken(text, position, valueText, sizeof valueText);
+    MarkReading(MarkFilterValue, valueText, filter.op + 8 * filter.field);
     BuildValueList(&filter, valueText);
     ReadExcludeClause(&filter, valueText, text, position);
     if (enabled)

@@ -34,10 +34,12 @@ enum ReadingMark {
     MarkUnreadRest,       // where the main file's parse ends before its end
     MarkCostlyPattern,    // a pattern its trial refused; name: it (figures: LastPatternTrial)
     MarkPatternNearLimit, // a pattern taken within a fifth of a limit; name: it
-    MarkGame,             // a catalogue line stored as the last game
+    MarkGame,             // a catalogue line stored as the last game; number: its fields
     MarkSkippedLine,      // a catalogue line with too few fields; number: its fields
     MarkLeftOutLine,      // a catalogue line past the catalogue's capacity
-    MarkFavoriteLine      // a line of the favorites file; name: the line
+    MarkFavoriteLine,     // a line of the favorites file; name: the line
+    MarkFilterValue,      // a filter line's value as written; name: it; number: FilterOp + 8 * FilterField
+    MarkExcludePattern    // an EXCLUDE pattern as written; name: it; number: the line's FilterField
 };
 
 // When set, called at every mark, with the place still on what was met.

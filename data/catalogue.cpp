@@ -185,7 +185,7 @@ void ReadDriversText(const char* text)
             continue;
         }
         if (StoreGame(fields))
-            MarkReading(MarkGame);
+            MarkReading(MarkGame, NULL, fieldCount);
         else
             LogLine("Skipping line %d of %s: out of memory", lineNumber, DriversFileName);
     }

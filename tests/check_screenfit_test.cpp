@@ -249,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PreviewFit, ::testing::ValuesIn(PreviewCases)
 // through: two counts, not a line per picture; --verbose lists every one.
 TEST_F(ScreenFitCheck, ManyPreviewsAreCountedNotListed)
 {
+    // Only these games' previews: the card's own would name no game.
+    std::filesystem::remove_all(card + "/images");
     std::string drivers;
     for (int i = 0; i < 300; i++) {
         std::string name = "game" + std::to_string(i);

@@ -603,7 +603,7 @@ TEST_F(CardCheck, NameTooLongForTheMissingList)
 {
     Edit("cfg/gamesifter-drivers.cfg", "Brick Baron,brickbar,", "Brick Baron,brickbaron86a,");
     WriteFile(card + "/cfg/gamesifter-missing.cfg", MissingRecords({}));
-    WritePicture(card + "/images/brickbaron86a.png", 120, 90);
+    std::filesystem::rename(card + "/images/brickbar.png", card + "/images/brickbaron86a.png");
     EXPECT_EQ(Check().out, "cfg/gamesifter-missing.cfg: warning: 1 game without a rom has a short name longer than 11 "
                            "characters, which the missing-games list cannot hold: the selector always shows it "
                            "(--verbose lists them)\n"
@@ -725,7 +725,7 @@ TEST_F(CardCheck, HelpAndBadArguments)
 {
     RunResult help = RunBinary(GAMESIFTER_CHECK_BINARY, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: gamesifter-check [--verbose] [DIR]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: gamesifter-check [--verbose] [--counts] [DIR]\n", 0), 0u);
     EXPECT_NE(help.out.find("Exit status: 0 when nothing was found"), std::string::npos);
     EXPECT_NE(help.out.find(", 3 when DIR\ncannot be entered or an argument is not one of the above.\n"),
               std::string::npos);
