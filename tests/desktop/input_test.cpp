@@ -1,0 +1,160 @@
+// Keys as a PC user presses them: only a key that is a console button is a
+// press for a message box; on the quick-filter keyboard letters and digits
+// type; Escape closes the menu bar and the keyboard.
+#include "xdesktop.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+namespace {
+
+void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+// The window, found again and focused: a switch of the screen or a window
+// manager's Alt+Tab may have taken the focus.
+void Focus(const XServer& x)
+{
+    std::string window = x.Run("timeout 30 xdotool search --sync --name '^gamesifter - '");
+    x.Run("xdotool windowfocus --sync " + window.substr(0, window.find('\n')));
+}
+
+void MakeEmulatorRecord(const std::string& card)
+{
+    InstallRecordingEmulator(card);
+    chmod((card + "/romrunner.gpe").c_str(), 0755);
+}
+
+// The two boxes a user meets first: a card without its skin (at start-up)
+// and a launch that fails (after SDL was closed and started again). While
+// a box shows, none of these is a press: had one closed it, Down would
+// move the list, and A would then start the second game instead of the
+// first. Under a window manager and without one.
+TEST(DesktopInput, OnlyAButtonClosesAMessageBox)
+{
+    const std::vector<std::string> noPresses = {
+        "Alt_L", "Alt_R", "Control_L", "Control_R", "Shift_L", "Shift_R", "Super_L", "Num_Lock", "Num_Lock",
+        "Caps_Lock", "Caps_Lock", "alt+Tab", "F11", "F11", "alt+Return", "alt+Return", "F12", "z", "F5", "Escape",
+        "Tab", "alt+a", "super+x",
+    };
+    for (bool windowManager : { false, true })
+        for (bool missingSkin : { true, false }) {
+            SCOPED_TRACE(std::string(missingSkin ? "no skin" : "a failed launch") +
+                         (windowManager ? ", openbox" : ", no window manager"));
+            TempFolder temp;
+            XServer x(800, 600);
+            ASSERT_TRUE(x.Running());
+            if (windowManager)
+                x.Run("sh -c 'openbox >/dev/null 2>&1 &'");
+            std::string card = temp.path + "/card";
+            CopyBundledCard(card);
+            std::string box;
+            if (missingSkin) {
+                std::filesystem::remove(card + "/skins/gp2xmenu.bmp");
+                MakeEmulatorRecord(card);
+                box = "Pause: ";
+            } else {
+                std::filesystem::remove(card + "/romrunner.gpe");
+                box = "Pause: Unable to launch ./romrunner.gpe";
+            }
+            DesktopProgram program(x, card, temp.path);
+            if (!missingSkin) {
+                ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+                x.Run("xdotool key a");
+            }
+            ASSERT_TRUE(program.WaitForOutput(box)) << program.Output();
+            if (!missingSkin)
+                MakeEmulatorRecord(card);
+            Focus(x);
+            Pause(300);
+            for (const std::string& key : noPresses) {
+                x.Run("xdotool key " + key);
+                Pause(150);
+                if (key == "F11" || key == "alt+Return" || key == "alt+Tab") {
+                    Pause(300);
+                    Focus(x);
+                }
+            }
+            Pause(300);
+            ASSERT_FALSE(std::filesystem::exists(card + "/launched.txt")) << program.Output();
+            x.Run("xdotool key --delay 300 Down a");
+            std::string launched = LaunchedWith(card);
+            EXPECT_NE(launched.find("-state 0,0,0,"), std::string::npos)
+                << "the emulator got: " << launched << "\n" << program.Output();
+        }
+}
+
+// A card of four games, two of which have PAC in their name.
+void CopyCardWithPacGames(const std::string& card)
+{
+    CopyBundledCard(card);
+    WriteText(card + "/cfg/gamesifter-drivers.cfg", "Astro Miner,astromin,1981,Lumen Arcade,,Shooter,Space\n"
+                                                   "Galaxy Grocer,galgroc,1983,Lumen Arcade,,Shooter,Space\n"
+                                                   "Pac Planet,pacplan,1982,Lumen Arcade,,Maze,Arcade\n"
+                                                   "Space Pacer,spacepac,1984,Lumen Arcade,,Racing,Arcade\n");
+    MakeEmulatorRecord(card);
+}
+
+// Typed on the PC's keyboard, each letter is its on-screen key pressed: the
+// highlight moves onto it, as the console would show. The letters that are
+// buttons elsewhere (A, B, X, Y, Q, W) type too; BackSpace deletes, Ctrl
+// with a letter is its button (Ctrl+B deletes as B does), and Enter
+// applies: the list of *PAC*, whose first game A then starts.
+TEST(DesktopInput, TypingPacOnTheKeyboardScreenAndEnterGivesTheListOfPac)
+{
+    TempFolder temp;
+    XServer x(800, 600);
+    ASSERT_TRUE(x.Running());
+    std::string card = temp.path + "/card";
+    CopyCardWithPacGames(card);
+    DesktopProgram program(x, card, temp.path);
+    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+    x.Run("xdotool key x");
+    Pause(500);
+    x.Run("xdotool type --delay 120 abxyqw");
+    x.Run("xdotool key --delay 120 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+    x.Run("xdotool type --delay 120 pacq");
+    x.Run("xdotool key --delay 120 ctrl+b");
+    Pause(500);
+    Picture keyboard = SavedScreen(x, program, card, 1);
+    ASSERT_EQ(keyboard.width, 320) << program.Output();
+    // The highlighted key's outline runs three pixels left of its label:
+    // around Q (at 100, 85), the last typed, which B took off the text
+    // again; not around A (44, 55), where the keyboard opened, nor C.
+    const Uint32 highlight = 0x4876FF & 0xF8FCF8;
+    EXPECT_EQ(keyboard.At(97, 90) & 0xF8FCF8, highlight);
+    EXPECT_NE(keyboard.At(41, 60) & 0xF8FCF8, highlight);
+    EXPECT_NE(keyboard.At(69, 60) & 0xF8FCF8, highlight);
+    x.Run("xdotool key Return");
+    Pause(800);
+    x.Run("xdotool key a");
+    std::string launched = LaunchedWith(card);
+    EXPECT_NE(launched.find("-state 0,0,0,\"PAC\",0 pacplan"), std::string::npos)
+        << "the emulator got: " << launched << "\n" << program.Output();
+}
+
+// Escape closes the menu as START does: Down then moves the list, and A
+// starts its second game. On the keyboard it applies the text as X does.
+TEST(DesktopInput, EscapeClosesTheMenuBarAndTheKeyboard)
+{
+    TempFolder temp;
+    XServer x(800, 600);
+    ASSERT_TRUE(x.Running());
+    std::string card = temp.path + "/card";
+    CopyCardWithPacGames(card);
+    DesktopProgram program(x, card, temp.path);
+    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+    x.Run("xdotool key --delay 400 Return Escape Down");
+    x.Run("xdotool key --delay 400 x");
+    x.Run("xdotool type --delay 120 pac");
+    x.Run("xdotool key --delay 400 Escape Down a");
+    std::string launched = LaunchedWith(card);
+    EXPECT_NE(launched.find("-state 0,0,1,\"PAC\",1 spacepac"), std::string::npos)
+        << "the emulator got: " << launched << "\n" << program.Output();
+}
+
+}
