@@ -35,9 +35,12 @@ int ReadButton(const char* text)
     return -2;
 }
 
-// The key SDL names `text`, or SDLK_UNKNOWN.
+// The key SDL names `text`, or SDLK_UNKNOWN. SDL calls every key it has
+// no name for "unknown key".
 SDLKey ReadKeyName(const char* text)
 {
+    if (strcasecmp(text, "unknown key") == 0)
+        return SDLK_UNKNOWN;
     for (int key = SDLK_FIRST + 1; key < SDLK_LAST; key++)
         if (strcasecmp(SDL_GetKeyName((SDLKey)key), text) == 0)
             return (SDLKey)key;

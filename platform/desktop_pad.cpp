@@ -34,7 +34,7 @@ const KeyHelpLine PadHelp[] = {
     { "pad button 6, 8", "9 SELECT" },
     { "pad button 7, 9", "8 START" },
     { "pad button 10", "18 stick press; 11 to 15 nothing" },
-    { "pad button N, other pads", "button N, as on the console" },
+    { "button N of any other pad", "button N, as on the console (a pad of under 10 or over 16 buttons)" },
     { "first hat, first two axes", "the stick's eight directions, 0 up to 7 up-right, past a quarter of the way" },
 };
 const int PadHelpCount = sizeof PadHelp / sizeof PadHelp[0];
