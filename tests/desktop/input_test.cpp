@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -21,6 +22,16 @@ void Focus(const XServer& x)
 {
     std::string window = x.Run("timeout 30 xdotool search --sync --name '^gamesifter - '");
     x.Run("xdotool windowfocus --sync " + window.substr(0, window.find('\n')));
+}
+
+// Openbox on the server, once it says it manages the screen.
+bool StartWindowManager(const XServer& x)
+{
+    x.Run("sh -c 'openbox >/dev/null 2>&1 &'");
+    for (double end = Now() + 20; Now() < end; Pause(50))
+        if (x.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
+            return true;
+    return false;
 }
 
 void MakeEmulatorRecord(const std::string& card)
@@ -48,8 +59,9 @@ TEST(DesktopInput, OnlyAButtonClosesAMessageBox)
             TempFolder temp;
             XServer x(800, 600);
             ASSERT_TRUE(x.Running());
-            if (windowManager)
-                x.Run("sh -c 'openbox >/dev/null 2>&1 &'");
+            if (windowManager) {
+                ASSERT_TRUE(StartWindowManager(x));
+            }
             std::string card = temp.path + "/card";
             CopyBundledCard(card);
             std::string box;
@@ -88,31 +100,42 @@ TEST(DesktopInput, OnlyAButtonClosesAMessageBox)
         }
 }
 
-// A card of four games, two of which have PAC in their name.
-void CopyCardWithPacGames(const std::string& card)
-{
-    CopyBundledCard(card);
-    WriteText(card + "/cfg/gamesifter-drivers.cfg", "Astro Miner,astromin,1981,Lumen Arcade,,Shooter,Space\n"
-                                                   "Galaxy Grocer,galgroc,1983,Lumen Arcade,,Shooter,Space\n"
-                                                   "Pac Planet,pacplan,1982,Lumen Arcade,,Maze,Arcade\n"
-                                                   "Space Pacer,spacepac,1984,Lumen Arcade,,Racing,Arcade\n");
-    MakeEmulatorRecord(card);
-}
+// The program on a card of four games, two of which have PAC in their
+// name, its list shown.
+class DesktopTyping : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.Running());
+        CopyBundledCard(card);
+        WriteText(card + "/cfg/gamesifter-drivers.cfg", "Astro Miner,astromin,1981,Lumen Arcade,,Shooter,Space\n"
+                                                       "Galaxy Grocer,galgroc,1983,Lumen Arcade,,Shooter,Space\n"
+                                                       "Pac Planet,pacplan,1982,Lumen Arcade,,Maze,Arcade\n"
+                                                       "Space Pacer,spacepac,1984,Lumen Arcade,,Racing,Arcade\n");
+        MakeEmulatorRecord(card);
+        program = std::make_unique<DesktopProgram>(x, card, temp.path);
+        ASSERT_FALSE(program->WaitForList().empty()) << program->Output();
+    }
+
+    void ExpectLaunchedWith(const std::string& part)
+    {
+        std::string launched = LaunchedWith(card);
+        EXPECT_NE(launched.find(part), std::string::npos) << "the emulator got: " << launched << "\n" << program->Output();
+    }
+
+    TempFolder temp;
+    XServer x{ 800, 600 };
+    std::string card = temp.path + "/card";
+    std::unique_ptr<DesktopProgram> program;
+};
 
 // Typed on the PC's keyboard, each letter is its on-screen key pressed: the
 // highlight moves onto it, as the console would show. The letters that are
 // buttons elsewhere (A, B, X, Y, Q, W) type too; BackSpace deletes, Ctrl
 // with a letter is its button (Ctrl+B deletes as B does), and Enter
 // applies: the list of *PAC*, whose first game A then starts.
-TEST(DesktopInput, TypingPacOnTheKeyboardScreenAndEnterGivesTheListOfPac)
+TEST_F(DesktopTyping, PacOnTheKeyboardScreenAndEnterGiveTheListOfPac)
 {
-    TempFolder temp;
-    XServer x(800, 600);
-    ASSERT_TRUE(x.Running());
-    std::string card = temp.path + "/card";
-    CopyCardWithPacGames(card);
-    DesktopProgram program(x, card, temp.path);
-    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
     x.Run("xdotool key x");
     Pause(500);
     x.Run("xdotool type --delay 120 abxyqw");
@@ -120,8 +143,8 @@ TEST(DesktopInput, TypingPacOnTheKeyboardScreenAndEnterGivesTheListOfPac)
     x.Run("xdotool type --delay 120 pacq");
     x.Run("xdotool key --delay 120 ctrl+b");
     Pause(500);
-    Picture keyboard = SavedScreen(x, program, card, 1);
-    ASSERT_EQ(keyboard.width, 320) << program.Output();
+    Picture keyboard = SavedScreen(x, *program, card, 1);
+    ASSERT_EQ(keyboard.width, 320) << program->Output();
     // The highlighted key's outline runs three pixels left of its label:
     // around Q (at 100, 85), the last typed, which B took off the text
     // again; not around A (44, 55), where the keyboard opened, nor C.
@@ -132,29 +155,18 @@ TEST(DesktopInput, TypingPacOnTheKeyboardScreenAndEnterGivesTheListOfPac)
     x.Run("xdotool key Return");
     Pause(800);
     x.Run("xdotool key a");
-    std::string launched = LaunchedWith(card);
-    EXPECT_NE(launched.find("-state 0,0,0,\"PAC\",0 pacplan"), std::string::npos)
-        << "the emulator got: " << launched << "\n" << program.Output();
+    ExpectLaunchedWith("-state 0,0,0,\"PAC\",0 pacplan");
 }
 
 // Escape closes the menu as START does: Down then moves the list, and A
 // starts its second game. On the keyboard it applies the text as X does.
-TEST(DesktopInput, EscapeClosesTheMenuBarAndTheKeyboard)
+TEST_F(DesktopTyping, EscapeClosesTheMenuBarAndTheKeyboard)
 {
-    TempFolder temp;
-    XServer x(800, 600);
-    ASSERT_TRUE(x.Running());
-    std::string card = temp.path + "/card";
-    CopyCardWithPacGames(card);
-    DesktopProgram program(x, card, temp.path);
-    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
     x.Run("xdotool key --delay 400 Return Escape Down");
     x.Run("xdotool key --delay 400 x");
     x.Run("xdotool type --delay 120 pac");
     x.Run("xdotool key --delay 400 Escape Down a");
-    std::string launched = LaunchedWith(card);
-    EXPECT_NE(launched.find("-state 0,0,1,\"PAC\",1 spacepac"), std::string::npos)
-        << "the emulator got: " << launched << "\n" << program.Output();
+    ExpectLaunchedWith("-state 0,0,1,\"PAC\",1 spacepac");
 }
 
 }
