@@ -83,6 +83,10 @@ int ReadLine(char* line, char* problem, size_t size)
             snprintf(problem, size, "no key is called \"%.40s\"", name);
             return 0;
         }
+        if (key == SDLK_F11 || key == SDLK_F12) {
+            snprintf(problem, size, "%s is the window's own (F11 full screen, F12 the screenshot)", SDL_GetKeyName(key));
+            return 0;
+        }
         ButtonOfKey[key] = (signed char)button;
         return 1;
     }

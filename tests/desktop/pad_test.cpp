@@ -255,51 +255,59 @@ TEST(DesktopPad, APadOfElevenButtonsReachesTheMenuTheKeyboardAndALaunch)
         << "the emulator got: " << launched << "\n" << program.Output();
 }
 
-// The user's key file (XDG_CONFIG_HOME/gamesifter/keys.cfg) gives Tab the
-// A button and pad button 1 the X button; the lines it cannot read are
+// The user's key file (XDG_CONFIG_HOME/gamesifter/keys.cfg, or without an
+// absolute XDG_CONFIG_HOME ~/.config/gamesifter/keys.cfg) gives Tab the A
+// button and pad button 1 the X button; the lines it cannot read are
 // named with their numbers and left out, and the rest holds.
 TEST(DesktopPad, TheKeyFileRemapsAKeyAndAPadButtonAndNamesItsWrongLines)
 {
-    TempFolder temp;
-    XServer x(800, 600);
-    ASSERT_TRUE(x.Running());
-    std::string card = temp.path + "/card";
-    CopyBundledCard(card);
-    InstallRecordingEmulator(card);
-    std::filesystem::create_directories(temp.path + "/config/gamesifter");
-    std::string keys = temp.path + "/config/gamesifter/keys.cfg";
-    WriteText(keys, "# a pad of two buttons and the Tab key\n"
-                    "key tab = A\n"
-                    "   pad 1 = x\n"
-                    "key no such key = a\n"
-                    "pad 3 = jump\n"
-                    "pad 32 = a\n"
-                    "fire = a\n"
-                    "\n");
-    SimulatedPad pad(temp.path + "/pad");
-    ASSERT_TRUE(pad.Ready());
-    auto env = pad.Environment();
-    env["XDG_CONFIG_HOME"] = temp.path + "/config";
-    DesktopProgram program(x, card, temp.path, {}, env);
-    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
-    Tap(pad, 1);
-    x.Run("xdotool key --delay 300 Tab");
-    Tap(pad, 1);
-    x.Run("xdotool key --delay 300 Tab");
-    std::string launched = LaunchedWith(card);
-    EXPECT_NE(launched.find("-state 0,0,0,\"A\",0 astromin"), std::string::npos)
-        << "the emulator got: " << launched << "\n" << program.Output();
-    std::string out = program.Output();
-    const std::string at = "gamesifter: " + keys + ":";
-    for (const std::string& line : {
-             "Reading keys from " + keys + "\n",
-             at + "4: no key is called \"no such key\"; the line is left out\n",
-             at + "5: no console button is called \"jump\" (0 to 18, a name such as A or START, or none); the line is left out\n",
-             at + "6: no pad button is called \"32\" (0 to 31); the line is left out\n",
-             at + "7: \"fire = a\" is not \"key NAME = BUTTON\" nor \"pad N = BUTTON\"; the line is left out\n" })
-        EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
-    EXPECT_EQ(out.find(at + "1:"), std::string::npos) << out;
-    EXPECT_EQ(out.find(at + "8:"), std::string::npos) << out;
+    for (bool xdg : { true, false }) {
+        SCOPED_TRACE(xdg ? "XDG_CONFIG_HOME" : "HOME");
+        TempFolder temp;
+        XServer x(800, 600);
+        ASSERT_TRUE(x.Running());
+        std::string card = temp.path + "/card";
+        CopyBundledCard(card);
+        InstallRecordingEmulator(card);
+        std::string folder = temp.path + (xdg ? "/config/gamesifter" : "/home/.config/gamesifter");
+        std::filesystem::create_directories(folder);
+        std::string keys = folder + "/keys.cfg";
+        WriteText(keys, "# a pad of two buttons and the Tab key\n"
+                        "key tab = A\n"
+                        "   pad 1 = x\n"
+                        "key no such key = a\n"
+                        "pad 3 = jump\n"
+                        "pad 32 = a\n"
+                        "fire = a\n"
+                        "\n"
+                        "key F12 = start\n");
+        SimulatedPad pad(temp.path + "/pad");
+        ASSERT_TRUE(pad.Ready());
+        auto env = pad.Environment();
+        env["XDG_CONFIG_HOME"] = xdg ? temp.path + "/config" : "config";
+        env["HOME"] = temp.path + "/home";
+        DesktopProgram program(x, card, temp.path, {}, env);
+        ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+        Tap(pad, 1);
+        x.Run("xdotool key --delay 300 Tab");
+        Tap(pad, 1);
+        x.Run("xdotool key --delay 300 Tab");
+        std::string launched = LaunchedWith(card);
+        EXPECT_NE(launched.find("-state 0,0,0,\"A\",0 astromin"), std::string::npos)
+            << "the emulator got: " << launched << "\n" << program.Output();
+        std::string out = program.Output();
+        const std::string at = "gamesifter: " + keys + ":";
+        for (const std::string& line : {
+                 "Reading keys from " + keys + "\n",
+                 at + "4: no key is called \"no such key\"; the line is left out\n",
+                 at + "5: no console button is called \"jump\" (0 to 18, a name such as A or START, or none); the line is left out\n",
+                 at + "6: no pad button is called \"32\" (0 to 31); the line is left out\n",
+                 at + "7: \"fire = a\" is not \"key NAME = BUTTON\" nor \"pad N = BUTTON\"; the line is left out\n",
+                 at + "9: f12 is the window's own (F11 full screen, F12 the screenshot); the line is left out\n" })
+            EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
+        EXPECT_EQ(out.find(at + "1:"), std::string::npos) << out;
+        EXPECT_EQ(out.find(at + "8:"), std::string::npos) << out;
+    }
 }
 
 }

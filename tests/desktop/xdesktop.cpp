@@ -134,6 +134,8 @@ DesktopProgram::DesktopProgram(const XServer& server, const std::string& card, c
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("GAMESIFTER_SCALE");
         unsetenv("GAMESIFTER_FULLSCREEN");
+        // The keys of the user running the tests stay out of them.
+        setenv("XDG_CONFIG_HOME", (folder + "/no-config").c_str(), 1);
         for (const auto& kv : env)
             setenv(kv.first.c_str(), kv.second.c_str(), 1);
         int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

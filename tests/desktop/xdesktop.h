@@ -38,7 +38,8 @@ private:
 };
 
 // The desktop program, copied into `card`, started in `folder` (where F12
-// saves the screen) on the given display; stopped with the object.
+// saves the screen) on the given display, with XDG_CONFIG_HOME a folder
+// that does not exist unless `env` says otherwise; stopped with the object.
 class DesktopProgram {
 public:
     DesktopProgram(const XServer& x, const std::string& card, const std::string& folder,
