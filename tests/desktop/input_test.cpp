@@ -3,6 +3,9 @@
 // type; Escape closes the menu bar and the keyboard.
 #include "xdesktop.h"
 
+#include "platform/desktop_keys.h"
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -38,6 +41,71 @@ void MakeEmulatorRecord(const std::string& card)
 {
     InstallRecordingEmulator(card);
     chmod((card + "/romrunner.gpe").c_str(), 0755);
+}
+
+// Which key held is which button, with the keys held beside it, on a
+// screen that takes no keys, Escape (the menu bar) or typing (the
+// keyboard). A modifier is a button only where the user's file names it.
+TEST(DesktopInput, AKeyIsItsButtonOnlyAloneOrWithShiftOrCtrlAndWhereTheScreenDoesNotTakeIt)
+{
+    SetDefaultKeys();
+    const struct {
+        SDLKey key;
+        std::vector<SDLKey> alsoHeld;
+        int taken;
+        int button; // -1: none
+        int typed;  // what the screen takes, 0: nothing
+    } cases[] = {
+        { SDLK_a, {}, TakeNoKeys, 13, 0 },
+        { SDLK_a, { SDLK_LSHIFT }, TakeNoKeys, 13, 0 },
+        { SDLK_a, { SDLK_NUMLOCK }, TakeNoKeys, 13, 0 },
+        { SDLK_a, { SDLK_LCTRL }, TakeNoKeys, 13, 0 },
+        { SDLK_a, { SDLK_LALT }, TakeNoKeys, -1, 0 },
+        { SDLK_RETURN, { SDLK_RALT }, TakeNoKeys, -1, 0 },
+        { SDLK_x, { SDLK_LSUPER }, TakeNoKeys, -1, 0 },
+        { SDLK_x, { SDLK_MODE }, TakeNoKeys, -1, 0 },
+        { SDLK_LALT, {}, TakeNoKeys, -1, 0 },
+        { SDLK_LCTRL, {}, TakeNoKeys, -1, 0 },
+        { SDLK_NUMLOCK, {}, TakeNoKeys, -1, 0 },
+        { SDLK_z, {}, TakeNoKeys, -1, 0 },
+        { SDLK_F11, {}, TakeNoKeys, -1, 0 },
+        { SDLK_ESCAPE, {}, TakeNoKeys, -1, 0 },
+        { SDLK_ESCAPE, {}, TakeEscape, -1, 27 },
+        { SDLK_a, {}, TakeEscape, 13, 0 },
+        { SDLK_a, {}, TakeTyping, -1, 'A' },
+        { SDLK_a, { SDLK_LSHIFT }, TakeTyping, -1, 'A' },
+        { SDLK_a, { SDLK_RCTRL }, TakeTyping, 13, 0 },
+        { SDLK_a, { SDLK_LALT }, TakeTyping, -1, 0 },
+        { SDLK_q, {}, TakeTyping, -1, 'Q' },
+        { SDLK_7, {}, TakeTyping, -1, '7' },
+        { SDLK_SPACE, {}, TakeTyping, -1, ' ' },
+        { SDLK_SPACE, { SDLK_LCTRL }, TakeTyping, 9, 0 },
+        { SDLK_BACKSPACE, {}, TakeTyping, -1, '\b' },
+        { SDLK_RETURN, {}, TakeTyping, -1, '\r' },
+        { SDLK_KP_ENTER, {}, TakeTyping, -1, '\r' },
+        { SDLK_ESCAPE, {}, TakeTyping, -1, 27 },
+        { SDLK_UP, {}, TakeTyping, 0, 0 },
+        { SDLK_KP7, {}, TakeTyping, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        Uint8 keys[SDLK_LAST] = {};
+        keys[c.key] = 1;
+        for (SDLKey held : c.alsoHeld)
+            keys[held] = 1;
+        SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " with " + std::to_string(c.alsoHeld.size()) +
+                     " more, taking " + std::to_string(c.taken));
+        EXPECT_EQ(ButtonOfHeldKey(c.key, keys, c.taken), c.button);
+        EXPECT_EQ(TakenKeyOf(c.key, keys, c.taken), c.typed);
+    }
+    // Named in the user's file, Ctrl is a button of its own, and then no
+    // longer holds the letters back from typing.
+    ButtonOfKey[SDLK_LCTRL] = 8;
+    Uint8 keys[SDLK_LAST] = {};
+    keys[SDLK_LCTRL] = 1;
+    keys[SDLK_a] = 1;
+    EXPECT_EQ(ButtonOfHeldKey(SDLK_LCTRL, keys, TakeTyping), 8);
+    EXPECT_EQ(TakenKeyOf(SDLK_a, keys, TakeTyping), 'A');
+    SetDefaultKeys();
 }
 
 // The two boxes a user meets first: a card without its skin (at start-up)
