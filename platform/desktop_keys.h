@@ -1,5 +1,5 @@
-// The desktop's keyboard: which key is which console button, and what the
-// help and the README say about it.
+// The desktop's keyboard: which key is which console button, which keys a
+// screen takes for its own, and what the help and the README say of them.
 #ifndef GAMESIFTER_DESKTOP_KEYS_H
 #define GAMESIFTER_DESKTOP_KEYS_H
 
@@ -7,8 +7,23 @@
 
 const int DesktopButtonCount = 19;
 
-// The key of each button, by button number, as the screens name them.
-extern const SDLKey KeyOfButton[DesktopButtonCount];
+// The console button each key gives, -1 for none: the defaults, then the
+// lines of the user's key file.
+extern signed char ButtonOfKey[SDLK_LAST];
+// Puts the default keys back, every other key none.
+void SetDefaultKeys();
+
+// What key `key` is taken as on a screen that takes `taken` keys
+// (PlatformTakeKeys), with the keys held as in `keys` (SDL_GetKeyState):
+// its character for PlatformTakenKey, or 0. With Ctrl held no key is taken,
+// so that the keys that type reach their buttons.
+int TakenKeyOf(SDLKey key, const Uint8* keys, int taken);
+
+// The console button that key `key` gives now, or -1: only a key the map
+// names, not taken by the screen, and not with Alt or Super held (the
+// window's and the window manager's combinations). A modifier alone gives
+// none, unless the user's file names it.
+int ButtonOfHeldKey(SDLKey key, const Uint8* keys, int taken);
 
 // The keys as --help lists them: which keys, and what they do.
 struct KeyHelpLine {

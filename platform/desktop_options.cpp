@@ -43,6 +43,10 @@ void PrintHelp(const char* program)
            "A joystick or pad:\n");
     for (int i = 0; i < PadHelpCount; i++)
         printf("  %-30s %s\n", PadHelp[i].keys, PadHelp[i].does);
+    printf("\n"
+           "Keys and pad buttons of your own: lines such as \"key tab = A\" and\n"
+           "\"pad 3 = START\" in $XDG_CONFIG_HOME/gamesifter/keys.cfg, or else in\n"
+           "~/.config/gamesifter/keys.cfg (the README says more).\n");
 }
 
 // A whole number from 1 to LargestScale, or 0.

@@ -13,6 +13,18 @@ void PlatformRepeatDueAt(Uint32 ticks);
 // State of button 0..18 as of the last update: non-zero while held.
 int PlatformButton(SDL_Joystick* joystick, int button);
 
+// Keys of a PC's keyboard that the screen now open takes for its own; the
+// console has none. The menu bar takes Escape; the quick-filter keyboard
+// takes the keys that type (letters, digits, Space, BackSpace, Enter and
+// Escape), which are then no buttons.
+enum PlatformKeysTaken { TakeNoKeys = 0, TakeEscape = 1, TakeTyping = 2 };
+// Sets which keys are taken from now on and forgets any not yet read;
+// gives the setting it replaces.
+int PlatformTakeKeys(int which);
+// The next key taken, in the order pressed: an upper-case letter, a digit,
+// a space, '\b' (BackSpace), '\r' (Enter) or 27 (Escape); 0 when none waits.
+int PlatformTakenKey();
+
 Uint32 PlatformTicks();
 void PlatformDelay(Uint32 milliseconds);
 

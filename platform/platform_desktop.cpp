@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/stopsignals.h"
 
+#include "platform/desktop_keyfile.h"
 #include "platform/desktop_keys.h"
 #include "platform/desktop_options.h"
 #include "platform/desktop_pad.h"
@@ -11,6 +12,7 @@
 #include "platform/desktop_window.h"
 
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 namespace {
@@ -21,9 +23,16 @@ const Uint32 IdleWait = 5;
 
 Uint8 KeyButtons[DesktopButtonCount];
 // The joystick the program reads its buttons from, once it has read one,
-// and the button its hat or stick gives (-1 for none).
+// the button its hat or stick gives (-1 for none) and those its buttons hold.
 SDL_Joystick* ReadJoystick = NULL;
 int PadButton = -1;
+Uint8 PadButtons[DesktopButtonCount];
+
+// The keys the screen now open takes (platform.h), and those taken and not
+// yet read, in the order pressed.
+int KeysTaken = TakeNoKeys;
+char TakenKeys[64];
+int TakenCount = 0;
 
 // When the event loop's next repeat is due, for the next reading only.
 int RepeatHinted = 0;
@@ -39,11 +48,25 @@ int EnterTakenByAlt = 0;
 
 int BoxWantsKeys() { return SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE; }
 
+// A key the screen takes is kept for PlatformTakenKey; past 64 unread, the
+// program is too busy to keep up and the rest are dropped.
+int TakeKey(SDLKey key)
+{
+    int taken = TakenKeyOf(key, SDL_GetKeyState(NULL), KeysTaken);
+    if (taken == 0)
+        return 0;
+    if (TakenCount < (int)sizeof TakenKeys)
+        TakenKeys[TakenCount++] = (char)taken;
+    return 1;
+}
+
 // Closing the window ends the program at once, wherever it is waiting.
 // A key goes down once per press here: SDL reads the keys that are down
 // again after a switch of the screen, and X repeats a held key, without an
-// event for either. The window's own keys are no press for a message box;
-// other keys are queued only while a box waits for one.
+// event for either. Only a key or a pad button that is a console button is
+// a press for a message box: a modifier alone, the window's own keys, the
+// window manager's combinations and keys the map does not name are none.
+// Keys are queued only while a box waits for one.
 int FilterWindowEvents(const SDL_Event* event)
 {
     if (event->type == SDL_QUIT)
@@ -52,6 +75,8 @@ int FilterWindowEvents(const SDL_Event* event)
         NoteWindowResized(event->resize.w, event->resize.h);
         return 0;
     }
+    if (event->type == SDL_JOYBUTTONDOWN)
+        return event->jbutton.button < PadButtonLimit && ButtonOfPad[event->jbutton.button] >= 0;
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
         return 1;
     int down = event->type == SDL_KEYDOWN;
@@ -71,7 +96,31 @@ int FilterWindowEvents(const SDL_Event* event)
     }
     if (key == SDLK_RETURN && EnterTakenByAlt)
         return 0;
-    return BoxWantsKeys();
+    if (down && TakeKey(key))
+        return 0;
+    return BoxWantsKeys() && (!down || ButtonOfHeldKey(key, SDL_GetKeyState(NULL), KeysTaken) >= 0);
+}
+
+// The console's buttons from the keys held now.
+void ReadKeyButtons(const Uint8* keys)
+{
+    for (int b = 0; b < DesktopButtonCount; b++)
+        KeyButtons[b] = 0;
+    for (int key = SDLK_FIRST + 1; key < SDLK_LAST; key++) {
+        if (!keys[key])
+            continue;
+        int button = ButtonOfHeldKey((SDLKey)key, keys, KeysTaken);
+        if (button >= 0)
+            KeyButtons[button] = 1;
+    }
+}
+
+// The pad's buttons through its table, made anew for each pad opened.
+void ReadPad(SDL_Joystick* joystick)
+{
+    for (int b = 0; b < DesktopButtonCount; b++)
+        PadButtons[b] = 0;
+    ReadPadButtons(joystick, PadButtons);
 }
 
 // Whether `key`, which switched the screen or was held as it switched, is
@@ -138,11 +187,31 @@ Uint32 AllowedWait()
 
 void PlatformStart(int& argc, char** argv)
 {
+    SetDefaultKeys();
+    MapPad(0);
     ReadDesktopOptions(argc, argv);
     ChooseVideoDriver();
 }
 
 const char* PlatformProgramFile(const char* argv0) { return DesktopProgramFile(argv0); }
+
+int PlatformTakeKeys(int which)
+{
+    int was = KeysTaken;
+    KeysTaken = which;
+    TakenCount = 0;
+    return was;
+}
+
+int PlatformTakenKey()
+{
+    if (TakenCount == 0)
+        return 0;
+    int taken = (unsigned char)TakenKeys[0];
+    TakenCount--;
+    memmove(TakenKeys, TakenKeys + 1, (size_t)TakenCount);
+    return taken;
+}
 
 void PlatformRepeatDueAt(Uint32 ticks)
 {
@@ -165,6 +234,7 @@ void PlatformUpdateButtons()
         ReadJoystick = NULL;
     int padWas = PadButton;
     PadButton = ReadPadDirection(ReadJoystick);
+    ReadPad(ReadJoystick);
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     // A message box closes at a button's event; the stick's directions are
@@ -180,8 +250,7 @@ void PlatformUpdateButtons()
     SDL_PumpEvents();
     Uint8* keys = SDL_GetKeyState(NULL);
     ReadWindowKeys(keys);
-    for (int b = 0; b < DesktopButtonCount; b++)
-        KeyButtons[b] = keys[KeyOfButton[b]];
+    ReadKeyButtons(keys);
     if (EnterTakenByAlt)
         KeyButtons[8] = 0;
 }
@@ -190,10 +259,12 @@ int PlatformButton(SDL_Joystick* joystick, int button)
 {
     if (button < 0 || button >= DesktopButtonCount)
         return 0;
-    ReadJoystick = joystick;
-    if (KeyButtons[button] || button == PadButton)
-        return 1;
-    return joystick ? SDL_JoystickGetButton(joystick, button) : 0;
+    if (joystick != ReadJoystick) {
+        ReadJoystick = joystick;
+        MapPad(joystick != NULL ? SDL_JoystickNumButtons(joystick) : 0);
+        ReadPad(joystick);
+    }
+    return KeyButtons[button] || button == PadButton || PadButtons[button];
 }
 
 Uint32 PlatformTicks() { return SDL_GetTicks(); }
@@ -220,7 +291,14 @@ SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
     // no timer; the clock and the delays work without it.
     if (SDL_WasInit(SDL_INIT_TIMER))
         SDL_QuitSubSystem(SDL_INIT_TIMER);
-    return OpenDesktopScreen(width, height, bitsPerPixel);
+    SDL_Surface* screen = OpenDesktopScreen(width, height, bitsPerPixel);
+    // SDL names the keys once its video has started; the file is read once.
+    static int keyFileRead = 0;
+    if (screen != NULL && !keyFileRead) {
+        keyFileRead = 1;
+        ReadKeyFile();
+    }
+    return screen;
 }
 
 int PlatformFlip(SDL_Surface* screen) { return ShowDesktopScreen(screen); }

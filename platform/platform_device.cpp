@@ -18,6 +18,11 @@ int PlatformButton(SDL_Joystick* joystick, int button)
     return SDL_JoystickGetButton(joystick, button);
 }
 
+// The console's buttons are all it has: no key is ever taken.
+int PlatformTakeKeys(int) { return TakeNoKeys; }
+
+int PlatformTakenKey() { return 0; }
+
 Uint32 PlatformTicks() { return SDL_GetTicks(); }
 
 void PlatformDelay(Uint32 milliseconds) { SDL_Delay(milliseconds); }

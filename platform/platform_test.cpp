@@ -257,6 +257,11 @@ int PlatformButton(SDL_Joystick*, int button)
     return Buttons[button];
 }
 
+// The harness's buttons are all it has, as on the console.
+int PlatformTakeKeys(int) { return TakeNoKeys; }
+
+int PlatformTakenKey() { return 0; }
+
 Uint32 PlatformTicks() { return Clock; }
 
 void PlatformDelay(Uint32 milliseconds) { Clock += milliseconds; }

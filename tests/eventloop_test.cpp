@@ -238,6 +238,21 @@ TEST_F(LoopTest, IdleHandlerRunsOnlyWhileNothingIsHeldAndJoystickEventsAreOff)
     EXPECT_TRUE(std::find(idleTimes.begin(), idleTimes.end(), 401u) != idleTimes.end());
 }
 
+// A screen closed by a key a PC types, between two button events: the
+// idle handler's result ends the loop as the key handler's does. Idle
+// passes while a button is held never come, so the held down waits.
+TEST_F(LoopTest, AnIdleHandlersNonZeroResultEndsTheLoop)
+{
+    ConfigSettings.RepeatDelay = 10000;
+    Script({{100, 4, 1}, {400, 4, 0}});
+    static Uint32 closeAt;
+    closeAt = 300;
+    int result = RunEventLoop(Record, [] { return TestClock() >= closeAt ? 5 : 0; });
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(TestClock(), 401u);
+    EXPECT_EQ(dispatched, (std::vector<Event>{{100, Down, 4}}));
+}
+
 TEST_F(LoopTest, NestedLoopReturnsAndTheOuterLoopGoesOnSanely)
 {
     ConfigSettings.RepeatDelay = 100;

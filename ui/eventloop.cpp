@@ -71,7 +71,11 @@ int RunEventLoop(KeyHandler keyHandler, IdleHandler idleHandler)
                 return result;
             repeatCount = 0;
         } else if (heldButton < 0) {
-            idleHandler();
+            // Every screen's idle work returns 0; only keys a PC types
+            // (platform.h) can close a screen between two button events.
+            int result = idleHandler();
+            if (result != 0)
+                return result;
         } else if (!state[heldButton]) {
             // Up again although its release fell inside the bounce window.
             heldButton = -1;

@@ -14,7 +14,7 @@ extern Uint32 LastEventTime[ButtonCount];
 
 // 0 keeps the loop running; any other value ends it and is returned.
 typedef int (*KeyHandler)(int button, const Uint8* state);
-// Its result is ignored.
+// 0 keeps the loop running, as the key handler's result does.
 typedef int (*IdleHandler)();
 
 // Reads every button once and reports at most one change in `event`

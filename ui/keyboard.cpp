@@ -104,6 +104,47 @@ int ApplyTextAndClose()
     return 1;
 }
 
+// The key that types `character`, or -1 (a space has none).
+int KeyOfCharacter(int character)
+{
+    if (character >= 'A' && character <= 'Z')
+        return character - 'A';
+    if (character >= '0' && character <= '9')
+        return 26 + (character - '0');
+    return -1;
+}
+
+// A key typed on a PC's keyboard: a letter or digit as its on-screen key
+// pressed, the highlight moved onto it; Enter and Escape as X.
+int TypeKey(int typed)
+{
+    if (typed == '\b')
+        return KeyboardKeyHandler(12, ButtonState);
+    if (typed == '\r' || typed == 27)
+        return KeyboardKeyHandler(15, ButtonState);
+    int key = KeyOfCharacter(typed);
+    if (key >= 0) {
+        KeyboardSelection = key;
+        return KeyboardKeyHandler(13, ButtonState);
+    }
+    if (typed == ' ') {
+        AppendCharacter(' ');
+        DrawQuickFilterKeyboard();
+    }
+    return 0;
+}
+
+// Between button events: the keys typed since, in order (none on the console).
+int TypeTakenKeys()
+{
+    for (int typed = PlatformTakenKey(); typed != 0; typed = PlatformTakenKey()) {
+        int result = TypeKey(typed);
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
 }
 
 void OpenQuickFilterKeyboard()
@@ -113,7 +154,9 @@ void OpenQuickFilterKeyboard()
         CreateQuickFilter();
     KeyboardSelection = 0;
     DrawQuickFilterKeyboard();
-    RunEventLoop(KeyboardKeyHandler, NothingWhileIdle);
+    int taken = PlatformTakeKeys(TakeTyping);
+    RunEventLoop(KeyboardKeyHandler, TypeTakenKeys);
+    PlatformTakeKeys(taken);
     DropBackground(KeyboardBackground);
     WaitForButtonRelease();
     ApplyFilter();

@@ -171,6 +171,15 @@ void ChangeColumn(int step)
         MenuSelection = 0;
 }
 
+// Escape typed on a PC closes the menu as START does (nothing on the console).
+int CloseOnEscape()
+{
+    for (int typed = PlatformTakenKey(); typed != 0; typed = PlatformTakenKey())
+        if (typed == 27)
+            return MenuKeyHandler(8, ButtonState);
+    return 0;
+}
+
 }
 
 void OpenMenuBar()
@@ -179,7 +188,9 @@ void OpenMenuBar()
     MenuSelection = ConfigSettings.CurrentGroup;
     MenuColumn = GroupsColumn;
     DrawMenuBar();
-    RunEventLoop(MenuKeyHandler, NothingWhileIdle);
+    int taken = PlatformTakeKeys(TakeEscape);
+    RunEventLoop(MenuKeyHandler, CloseOnEscape);
+    PlatformTakeKeys(taken);
     DropBackground(MenuBackground);
     // The button that closed the menu must not reach the list below.
     PlatformDelay(100);

@@ -29,5 +29,3 @@ void DropBackground(SDL_Surface*& background)
         SDL_FreeSurface(background);
     background = NULL;
 }
-
-int NothingWhileIdle() { return 0; }

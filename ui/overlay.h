@@ -1,5 +1,5 @@
 // What the menu bar and the keyboard share: both are drawn over a frozen
-// copy of the screen they were opened from, and neither has idle work.
+// copy of the screen they were opened from.
 #ifndef GAMESIFTER_OVERLAY_H
 #define GAMESIFTER_OVERLAY_H
 
@@ -14,8 +14,5 @@ void DrawBackground(SDL_Surface* background);
 
 // Frees the copy; the pointer becomes NULL.
 void DropBackground(SDL_Surface*& background);
-
-// The idle handler of a screen that only reacts to buttons.
-int NothingWhileIdle();
 
 #endif

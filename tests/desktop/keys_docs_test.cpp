@@ -75,13 +75,14 @@ TEST(DesktopKeys, HelpReadmeAndCardPageNameTheSameKeys)
 {
     Finished help = RunDesktop("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : { "--scale N", "--fullscreen", "GAMESIFTER_SCALE", "-state STATE" })
+    for (const char* option : { "--scale N", "--fullscreen", "GAMESIFTER_SCALE", "-state STATE", "Q and W together",
+                                "the window's close button", "gamesifter/keys.cfg" })
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     auto keys = HelpKeys(help.out);
     ASSERT_GE(keys.size(), 8u) << help.out;
     EXPECT_EQ(ReadmeKeys(), keys);
     auto pad = HelpKeys(help.out, "A joystick or pad:");
-    EXPECT_EQ(pad.size(), 2u) << help.out;
+    EXPECT_GE(pad.size(), 2u) << help.out;
     EXPECT_EQ(ReadmeKeys("| joystick or pad | button |"), pad);
 
     // docs/card.md: a row per group of buttons, the numbers first and the
@@ -105,6 +106,7 @@ TEST(DesktopKeys, HelpReadmeAndCardPageNameTheSameKeys)
 
 // On the quick-filter keyboard each face button does its own thing, so a
 // line of face keys types a text that tells which key is which button.
+// There the letters type; with Ctrl held they are their buttons.
 TEST(DesktopKeys, FaceKeysAreTheButtonsTheScreensName)
 {
     TempFolder temp;
@@ -118,7 +120,7 @@ TEST(DesktopKeys, FaceKeysAreTheButtonsTheScreensName)
     // X (15) opens the keyboard on its "A" key; A (13) types it, Y (14)
     // clears, B (12) deletes the last letter, X applies: "A", which
     // "Astro Miner" matches; then A starts it.
-    x.Run("xdotool key --delay 200 x a y a a b x");
+    x.Run("xdotool key --delay 200 x ctrl+a ctrl+y ctrl+a ctrl+a ctrl+b ctrl+x");
     x.Run("xdotool key --delay 200 a");
     std::string launched = LaunchedWith(card);
     EXPECT_NE(launched.find("-state 0,0,0,\"A\",0 astromin"), std::string::npos) << launched << program.Output();
