@@ -417,7 +417,9 @@ TEST_F(CardCheck, Skin)
               std::filesystem::remove(path);
               std::filesystem::create_directories(path);
           },
-          "skins/gp2xmenu.bmp: Unsupported image format\n1 message box, 0 fatal stops, 0 warnings.\n", 2 },
+          "skins/gp2xmenu.bmp: ./skins/gp2xmenu.bmp is not a regular file\n1 message box, 0 fatal stops, 0 "
+          "warnings.\n",
+          2 },
         { "wrong size",
           [](const std::string& path) {
               std::filesystem::remove_all(path);
