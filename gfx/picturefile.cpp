@@ -215,6 +215,21 @@ int IsWholePng(const unsigned char* bytes, long size, int& transparency)
     return 0;
 }
 
+// Bytes from the start of the file: `want`, fewer when it ends or fails.
+long ReadFromStart(int descriptor, unsigned char* into, long want)
+{
+    long got = 0;
+    while (got < want) {
+        ssize_t read = pread(descriptor, into + got, (size_t)(want - got), (off_t)got);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += (long)read;
+    }
+    return got;
+}
+
 // All of the file's bytes, in one buffer of `size`; NULL with the reason
 // set when they cannot be had.
 unsigned char* ReadAll(int descriptor, long size, const char* path)
@@ -224,16 +239,7 @@ unsigned char* ReadAll(int descriptor, long size, const char* path)
         SetSdlError("Unable to allocate %ld bytes for %s", size, path);
         return NULL;
     }
-    long got = 0;
-    while (got < size) {
-        ssize_t read = pread(descriptor, bytes + got, (size_t)(size - got), (off_t)got);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            break;
-        got += (long)read;
-    }
-    if (got != size) {
+    if (ReadFromStart(descriptor, bytes, size) != size) {
         free(bytes);
         SetSdlError("Error reading %s", path);
         return NULL;
@@ -253,22 +259,6 @@ SDL_Surface* Decode(const unsigned char* bytes, long size, PictureFormat format)
     return picture;
 }
 
-// The start of the file: up to HeadSize bytes, fewer in a shorter file.
-long ReadHead(int descriptor, unsigned char* head, long fileSize)
-{
-    long want = fileSize < HeadSize ? fileSize : HeadSize;
-    long got = 0;
-    while (got < want) {
-        ssize_t read = pread(descriptor, head + got, (size_t)(want - got), (off_t)got);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            break;
-        got += (long)read;
-    }
-    return got;
-}
-
 SDL_Surface* LoadOpenPicture(int descriptor, const char* path)
 {
     struct stat status;
@@ -279,7 +269,8 @@ SDL_Surface* LoadOpenPicture(int descriptor, const char* path)
     // Past what a long counts, it is too big whatever it holds.
     long fileSize = status.st_size > (off_t)LONG_MAX ? LONG_MAX : (long)status.st_size;
     unsigned char head[HeadSize];
-    long headSize = ReadHead(descriptor, head, fileSize);
+    // The start of the file: up to HeadSize bytes, fewer in a shorter file.
+    long headSize = ReadFromStart(descriptor, head, fileSize < HeadSize ? fileSize : HeadSize);
     PictureFormat format = FormatOf(head, headSize);
     if (format == FormatUnknown) {
         // What SDL_image says of a format it does not know.

@@ -241,7 +241,13 @@ void LeaveLittleRoom(size_t bytes)
     rlimit limit;
     limit.rlim_cur = limit.rlim_max = (rlim_t)(size + 1024) * 1024;
     setrlimit(RLIMIT_AS, &limit);
-    for (int i = 0; i < 1000 && malloc(bytes) != nullptr; i++) {
+    // A failed request can free room of its own (glibc merges small free
+    // blocks then), so blocks are taken until three fail in a row.
+    // Kept where the compiler cannot see them unused and drop the calls.
+    static void* volatile taken;
+    for (int i = 0, failures = 0; i < 1000 && failures < 3; i++) {
+        taken = malloc(bytes);
+        failures = taken == nullptr ? failures + 1 : 0;
     }
 }
 
