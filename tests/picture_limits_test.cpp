@@ -2,6 +2,7 @@
 // in what words, how fast and at what cost a bomb is refused, the colours
 // of the layouts SDL_image gets wrong, and a reader that runs out of
 // memory saying so.
+#include "support/checkcard.h"
 #include "support/harness.h"
 #include "support/picturecorpus.h"
 #include "support/png.h"
@@ -12,6 +13,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -298,6 +300,81 @@ TEST_F(PictureLimits, NoRoomForAPictureIsAReasonNotACrash)
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stage " << stage << ": status " << status;
+    }
+}
+
+}
+
+namespace {
+
+const char LeaveWithEveryBoxClosed[] = "500:10:1,600:11:1,700:10:0,700:11:0";
+
+// Whole runs of both programs with their address space limited: the skin
+// whose bytes cannot be had is the selector's box, in both programs.
+class NoRoomRuns : public CheckedCard {
+protected:
+    void SetUp() override
+    {
+        CheckedCard::SetUp();
+        InstallProgram(card + "/gamesifter");
+        limited = dir + "/limited";
+        WriteFile(limited, "#!/bin/sh\nulimit -v \"$LIMIT\" || exit 97\nexec \"$@\"\n");
+        chmod(limited.c_str(), 0755);
+    }
+    RunResult Run(bool selector, long kilobytes)
+    {
+        std::vector<std::string> args = selector ? std::vector<std::string>{card + "/gamesifter"}
+                                                 : std::vector<std::string>{GAMESIFTER_CHECK_BINARY, card};
+        RunningBinary running = StartBinary(limited, args,
+                                            {{"LIMIT", std::to_string(kilobytes)},
+                                             {"GAMESIFTER_TEST_BUTTONS", LeaveWithEveryBoxClosed},
+                                             {"GAMESIFTER_TEST_DISMISS", "1"}});
+        return FinishBinary(running, 30);
+    }
+    // A whole run with no box and nothing refused for want of memory.
+    bool Works(bool selector, long kilobytes)
+    {
+        RunResult run = Run(selector, kilobytes);
+        if (selector)
+            return run.status == 0 && run.out.find("Pause: ") == std::string::npos;
+        return run.status <= 2 && run.out.find("Unable to allocate") == std::string::npos &&
+               run.out.find("message box") == std::string::npos;
+    }
+    // The least address space, to 128 KB, in which the card runs whole.
+    long LeastRoom(bool selector)
+    {
+        long low = 1024, high = 4L * 1024 * 1024;
+        if (!Works(selector, high))
+            return -1;
+        while (high - low > 128) {
+            long middle = (low + high) / 2;
+            (Works(selector, middle) ? high : low) = middle;
+        }
+        return high;
+    }
+    std::string limited;
+};
+
+TEST_F(NoRoomRuns, ASkinThatCannotBeHeldIsTheBoxInBothPrograms)
+{
+    if (UnderAddressSanitizer() || (getenv("GAMESIFTER_EMULATOR") && *getenv("GAMESIFTER_EMULATOR")))
+        GTEST_SKIP() << "the address space is the sanitizer's or the emulator's";
+    const std::string skin = card + "/skins/gp2xmenu.bmp";
+    for (bool selector : {true, false}) {
+        WritePicture(skin, 320, 240);
+        long least = LeastRoom(selector);
+        ASSERT_GT(least, 0) << (selector ? "selector" : "checker");
+        WriteLargeBmp(skin);
+        const std::string why =
+            "Unable to allocate " + std::to_string(std::filesystem::file_size(skin)) + " bytes for ./skins/gp2xmenu.bmp";
+        RunResult run = Run(selector, least + 512);
+        if (selector) {
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_NE(run.out.find("Pause: " + why + "\n"), std::string::npos) << run.out << run.err;
+        } else {
+            EXPECT_EQ(run.status, 2) << run.out << run.err;
+            EXPECT_NE(run.out.find("skins/gp2xmenu.bmp: " + why + "\n"), std::string::npos) << run.out << run.err;
+        }
     }
 }
 
