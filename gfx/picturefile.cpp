@@ -36,6 +36,12 @@ unsigned long BigEndian32(const unsigned char* bytes)
            (unsigned long)bytes[3];
 }
 
+// A signed 32-bit field, on any width of long.
+long Signed32(unsigned long value)
+{
+    return (value & 0x80000000UL) != 0 ? -(long)(~value & 0x7FFFFFFFUL) - 1 : (long)value;
+}
+
 PictureFormat FormatOf(const unsigned char* bytes, long size)
 {
     if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
@@ -49,7 +55,7 @@ const char* FormatName(PictureFormat format) { return format == FormatBmp ? "BMP
 
 // What the header says of the picture, and what the reader will make of it.
 struct PictureShape {
-    long width, height;
+    unsigned long width, height;
     // Bytes of a pixel in the surface SDL_image makes, with what is held
     // at once to mend it afterwards (gfx/picturefix.h).
     int decodedBytes;
@@ -83,9 +89,8 @@ int ReadBmpShape(const unsigned char* head, long size, PictureShape& shape)
         height = (long)LittleEndian16(info + 2);
         bits = LittleEndian16(info + 6);
     } else {
-        // Signed 32-bit fields, read on any width of long.
-        width = (long)(LittleEndian32(info) ^ 0x80000000UL) - (long)0x7FFFFFFF - 1;
-        height = (long)(LittleEndian32(info + 4) ^ 0x80000000UL) - (long)0x7FFFFFFF - 1;
+        width = Signed32(LittleEndian32(info));
+        height = Signed32(LittleEndian32(info + 4));
         bits = LittleEndian16(info + 10);
         compression = LittleEndian32(info + 12);
     }
@@ -98,9 +103,12 @@ int ReadBmpShape(const unsigned char* head, long size, PictureShape& shape)
     if (masks > 0 && (compression != 0 || pixelsAt != fileHeader + infoHeader) &&
         (unsigned long)size - fieldsEnd < masks)
         return 0;
-    shape.width = width;
+    // No reader takes a width below 0 for anything but damage.
+    if (width < 0)
+        return 0;
+    shape.width = (unsigned long)width;
     // A negative height is a picture stored from the top row down.
-    shape.height = height < 0 ? -height : height;
+    shape.height = height >= 0 ? (unsigned long)height : 0UL - (unsigned long)height;
     shape.pngColourType = -1;
     switch (bits) {
     case 1:
@@ -151,8 +159,8 @@ int ReadPngShape(const unsigned char* head, long size, PictureShape& shape)
 {
     if (size < 33 || BigEndian32(head + 8) != 13 || memcmp(head + 12, "IHDR", 4) != 0)
         return 0;
-    shape.width = (long)(BigEndian32(head + 16) & 0x7FFFFFFFUL);
-    shape.height = (long)(BigEndian32(head + 20) & 0x7FFFFFFFUL);
+    shape.width = BigEndian32(head + 16);
+    shape.height = BigEndian32(head + 20);
     shape.pngColourType = head[25];
     shape.decodedBytes = PngDecodedBytes(shape.pngColourType, 0);
     return 1;
@@ -177,18 +185,19 @@ int FitsTheConsole(const PictureShape& shape, long fileSize, PictureFormat forma
             SetSdlError("Unsupported PNG colour type %d", shape.pngColourType);
         return 0;
     }
-    if (shape.width > PictureMaxSide || shape.height > PictureMaxSide || shape.width < 0) {
-        SetSdlError("Picture too big: %ldx%ld (max %dx%d)", shape.width, shape.height, PictureMaxSide, PictureMaxSide);
+    if (shape.width > (unsigned long)PictureMaxSide || shape.height > (unsigned long)PictureMaxSide) {
+        SetSdlError("Picture too big: %lux%lu (max %dx%d)", shape.width, shape.height, PictureMaxSide, PictureMaxSide);
         return 0;
     }
-    const long decoded = SurfaceBytes(shape.width, shape.height, shape.decodedBytes);
-    const long converted = SurfaceBytes(shape.width, shape.height, PictureScreenBytesPerPixel);
+    const long width = (long)shape.width, height = (long)shape.height;
+    const long decoded = SurfaceBytes(width, height, shape.decodedBytes);
+    const long converted = SurfaceBytes(width, height, PictureScreenBytesPerPixel);
     // Each sum is made only where it cannot overflow a 32-bit long.
     if (fileSize > PictureMemoryBudget || decoded > PictureMemoryBudget - fileSize ||
         decoded + converted > PictureMemoryBudget) {
         long loading = Kilobytes(fileSize) + Kilobytes(decoded);
         long kept = Kilobytes(decoded + converted);
-        SetSdlError("Picture too big: %ldx%ld in %ld KB needs %ld KB (max %ld KB)", shape.width, shape.height,
+        SetSdlError("Picture too big: %ldx%ld in %ld KB needs %ld KB (max %ld KB)", width, height,
                     Kilobytes(fileSize), loading > kept ? loading : kept, Kilobytes(PictureMemoryBudget));
         return 0;
     }

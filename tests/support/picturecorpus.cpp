@@ -59,6 +59,9 @@ std::vector<CorpusCase> PictureCorpus()
     const std::string pixels24(2 * 12, '\x40');
     cases.push_back({"24-bit BMP", Bytes(BmpBytes(3, 2, 24, 0, "", pixels24)), "", false});
     cases.push_back({"top-down 24-bit BMP", Bytes(BmpBytes(3, -2, 24, 0, "", pixels24)), "", false});
+    cases.push_back({"BMP of width -1", Bytes(BmpBytes(-1, 2, 24, 0, "", pixels24)), "Cut or damaged BMP file", false});
+    cases.push_back({"top-down BMP of 2^31 rows", Bytes(BmpBytes(3, INT32_MIN, 24, 0, "", pixels24)),
+                     "Picture too big: 3x2147483648 (max 2048x2048)", true});
     cases.push_back({"8-bit BMP 2048 wide", Bytes(BmpBytes(2048, 1, 8, 0, Palette(256), std::string(2048, '\1'))),
                      "", false});
     cases.push_back({"8-bit BMP 2049 wide", Bytes(BmpBytes(2049, 1, 8, 0, Palette(256), std::string(2052, '\1'))),
