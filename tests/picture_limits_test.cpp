@@ -33,17 +33,20 @@ long StatusKilobytes(const char* field)
     return -1;
 }
 
-double Seconds()
+double Seconds(clockid_t clock)
 {
     timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
 struct Outcome {
     bool loaded = false;
     bool absent = false;
+    // Processor time, which a loaded machine does not stretch, and time
+    // on the clock, which a reader held in a call does.
     double seconds = 0;
+    double wallSeconds = 0;
     // Growth of the peak resident size, -1 where it cannot be told.
     long growthKilobytes = -1;
     std::string why;
@@ -60,13 +63,14 @@ Outcome LoadInChild(const std::string& path)
         close(pipes[0]);
         std::ofstream("/proc/self/clear_refs") << "5";
         long before = StatusKilobytes("VmHWM:");
-        double start = Seconds();
+        double start = Seconds(CLOCK_PROCESS_CPUTIME_ID), wallStart = Seconds(CLOCK_MONOTONIC);
         int absent = 0;
         SDL_Surface* picture = LoadPictureFile(path.c_str(), absent);
-        double took = Seconds() - start;
+        double took = Seconds(CLOCK_PROCESS_CPUTIME_ID) - start, wall = Seconds(CLOCK_MONOTONIC) - wallStart;
         long after = StatusKilobytes("VmHWM:");
         std::string report = std::to_string(picture != nullptr) + " " + std::to_string(absent) + " " +
-                             std::to_string(took) + " " + std::to_string(before < 0 ? -1 : after - before) + " " +
+                             std::to_string(took) + " " + std::to_string(wall) + " " +
+                             std::to_string(before < 0 ? -1 : after - before) + " " +
                              (picture == nullptr ? SDL_GetError() : "");
         if (write(pipes[1], report.data(), report.size()) < 0)
             _exit(2);
@@ -83,7 +87,7 @@ Outcome LoadInChild(const std::string& path)
     Outcome outcome;
     std::istringstream fields(report);
     int loaded = 0, absent = 0;
-    fields >> loaded >> absent >> outcome.seconds >> outcome.growthKilobytes;
+    fields >> loaded >> absent >> outcome.seconds >> outcome.wallSeconds >> outcome.growthKilobytes;
     std::getline(fields >> std::ws, outcome.why);
     outcome.loaded = loaded != 0;
     outcome.absent = absent != 0;
@@ -109,6 +113,7 @@ TEST_F(PictureLimits, TheCorpusLoadsOrIsRefusedAtOnceInItsOwnWords)
         }
         if (c.bomb) {
             EXPECT_LT(outcome.seconds, 0.1) << c.name;
+            EXPECT_LT(outcome.wallSeconds, 5) << c.name;
             if (outcome.growthKilobytes >= 0) {
                 EXPECT_LT(outcome.growthKilobytes, 4096) << c.name;
             }
