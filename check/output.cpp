@@ -18,6 +18,8 @@ struct ReportLine {
     int fileRank;
     CheckPlace place;
     int sequence;
+    // A box or stop the selector shows, not a warning of the checker's.
+    int shown;
     char* text;
 };
 
@@ -118,13 +120,14 @@ CheckPlace PlaceOfOffset(const char* text, int offset, int withColumn)
     return place;
 }
 
-void AddLine(const char* fileName, CheckPlace place, const char* text)
+void AddLine(const char* fileName, CheckPlace place, const char* text, int shown)
 {
     MakeRoomDoubling(Lines, LineCount, LineCapacity);
     ReportLine& line = Lines[LineCount];
     line.fileRank = FileRank(fileName);
     line.place = place;
     line.sequence = LineCount;
+    line.shown = shown;
     line.text = CopyText(text);
     LineCount++;
 }
@@ -135,7 +138,7 @@ void AddWarning(const char* fileName, CheckPlace place, const char* format, va_l
     int length = snprintf(text, sizeof text, "%s", "warning: ");
     vsnprintf(text + length, sizeof text - length, format, arguments);
     CheckOutput.warnings++;
-    AddLine(fileName, place, text);
+    AddLine(fileName, place, text, 0);
 }
 
 const char NeverReached[] = "after the selector has stopped: ";
@@ -145,12 +148,12 @@ const char NeverReached[] = "after the selector has stopped: ";
 void AddShownLine(const char* text)
 {
     if (!CheckOutput.stopped) {
-        AddLine(CheckOutput.fileName, CurrentPlace(), text);
+        AddLine(CheckOutput.fileName, CurrentPlace(), text, 1);
         return;
     }
     char marked[4096 + sizeof NeverReached];
     snprintf(marked, sizeof marked, "%s%s", NeverReached, text);
-    AddLine(CheckOutput.fileName, CurrentPlace(), marked);
+    AddLine(CheckOutput.fileName, CurrentPlace(), marked, 1);
 }
 
 void RecordBox(const char* text)
@@ -181,6 +184,37 @@ int CompareLines(const void* left, const void* right)
     if (a.place.line != b.place.line)
         return a.place.line < b.place.line ? -1 : 1;
     return a.sequence < b.sequence ? -1 : (a.sequence > b.sequence ? 1 : 0);
+}
+
+int CompareSequence(const void* left, const void* right)
+{
+    const int a = static_cast<const ReportLine*>(left)->sequence, b = static_cast<const ReportLine*>(right)->sequence;
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// The selector's boxes and stops go back into the places the sort gave
+// them in the order it shows them, which is the order they were made in;
+// the warnings keep their file and line order around them.
+void PutShownLinesInTheirOrder()
+{
+    int shownCount = 0;
+    for (int i = 0; i < LineCount; i++)
+        shownCount += Lines[i].shown;
+    if (shownCount < 2)
+        return;
+    ReportLine* shown = static_cast<ReportLine*>(malloc(shownCount * sizeof(ReportLine)));
+    if (shown == NULL)
+        return;
+    for (int i = 0, k = 0; i < LineCount; i++) {
+        if (Lines[i].shown)
+            shown[k++] = Lines[i];
+    }
+    qsort(shown, shownCount, sizeof(ReportLine), CompareSequence);
+    for (int i = 0, k = 0; i < LineCount; i++) {
+        if (Lines[i].shown)
+            Lines[i] = shown[k++];
+    }
+    free(shown);
 }
 
 // A box shows a line end or any control character as a glyph on its one
@@ -268,6 +302,7 @@ int FinishCheckOutput()
 {
     if (LineCount > 0)
         qsort(Lines, LineCount, sizeof(ReportLine), CompareLines);
+    PutShownLinesInTheirOrder();
     FILE* out = CheckOutput.out;
     for (int i = 0; i < LineCount; i++) {
         const ReportLine& line = Lines[i];

@@ -1,7 +1,8 @@
 // What the card checker prints: the selector's message boxes and fatal
 // stops, and the checker's own warnings, each after the file, line and
-// column it is about. Lines are collected and printed in file order, then
-// line order, so that a listing reads like a compiler's.
+// column it is about. Warnings are printed in file order, then line order,
+// so that a listing reads like a compiler's; the boxes and stops in those
+// places are printed in the order the selector shows them.
 #ifndef GAMESIFTER_CHECK_OUTPUT_H
 #define GAMESIFTER_CHECK_OUTPUT_H
 

@@ -165,6 +165,13 @@ PicturePixel PixelAt(SDL_Surface* picture, int x, int y)
     return pixel;
 }
 
+// What the console's 5-6-5 screen shows as its key grey, RGB(128,128,128):
+// red and blue 128 to 135, green 128 to 131.
+int IsKeyGreyOnTheScreen(const PicturePixel& pixel)
+{
+    return pixel.red >> 3 == 16 && pixel.green >> 2 == 32 && pixel.blue >> 3 == 16;
+}
+
 // The selector keeps neither a picture's alpha nor its own colour key: only
 // its grey is seen through, and every other pixel shows its colour.
 void CountShownTransparency(SDL_Surface* picture, int& shown, int& black)
@@ -176,7 +183,7 @@ void CountShownTransparency(SDL_Surface* picture, int& shown, int& black)
     for (int y = 0; y < picture->h; y++) {
         for (int x = 0; x < picture->w; x++) {
             PicturePixel pixel = PixelAt(picture, x, y);
-            if (!pixel.seeThrough || (pixel.red == 128 && pixel.green == 128 && pixel.blue == 128))
+            if (!pixel.seeThrough || IsKeyGreyOnTheScreen(pixel))
                 continue;
             shown++;
             if (pixel.red == 0 && pixel.green == 0 && pixel.blue == 0)

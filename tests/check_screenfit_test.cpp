@@ -2,6 +2,7 @@
 // covers, on the checker's own card with one thing made too long or too
 // big at a time, each just past the limit beside one just within it.
 #include "support/checkcard.h"
+#include "support/picturecorpus.h"
 #include "support/png.h"
 
 namespace {
@@ -195,6 +196,27 @@ const PreviewCase PreviewCases[] = {
       [](const std::string& path) {
           WritePngWithAlpha(path, 20, 10, Filled(20, 10, KeyGrey), Alphas(20, 10, 200, 0));
       },
+      "" },
+    // The 5-6-5 screen takes this colour for the key grey too: it is seen
+    // through, so nothing of it shows.
+    { "TransparentButKeyGreyOnTheScreen",
+      [](const std::string& path) {
+          WritePngWithAlpha(path, 20, 10, Filled(20, 10, Rgb{ 131, 130, 135 }), Alphas(20, 10, 200, 0));
+      },
+      "" },
+    { "GreyWithATransparentGrey",
+      [](const std::string& path) {
+          // Grey 200, the last 7 of the top row grey 60, which is see-through.
+          std::string rows;
+          for (int y = 0; y < 10; y++)
+              rows += '\0' + std::string(y == 0 ? 13 : 20, '\xc8') + std::string(y == 0 ? 7 : 0, '\x3c');
+          WriteFile(path, PngBytes(20, 10, 8, 0, rows, { { "tRNS", std::string("\0\x3c", 2) } }));
+      },
+      "images/astromin.png: warning: 7 transparent pixels will show in their own colours: the selector draws a "
+      "picture without its transparency, and only RGB(128,128,128) is seen through\n" },
+    // Most writers leave a 32-bit BMP's fourth byte 0: no transparency.
+    { "Bmp32WithoutAlpha",
+      [](const std::string& path) { WriteFile(path, BmpBytes(20, 10, 32, 0, "", std::string(20 * 10 * 4, '\0'))); },
       "" },
     { "OpaqueWithAnAlphaChannel",
       [](const std::string& path) { WritePngWithAlpha(path, 20, 10, Filled(20, 10, Red), Alphas(20, 10, 0, 0)); },

@@ -417,7 +417,9 @@ TEST_F(CardCheck, Skin)
               std::filesystem::remove(path);
               std::filesystem::create_directories(path);
           },
-          "skins/gp2xmenu.bmp: Unsupported image format\n1 message box, 0 fatal stops, 0 warnings.\n", 2 },
+          "skins/gp2xmenu.bmp: ./skins/gp2xmenu.bmp is not a regular file\n1 message box, 0 fatal stops, 0 "
+          "warnings.\n",
+          2 },
         { "wrong size",
           [](const std::string& path) {
               std::filesystem::remove_all(path);
@@ -676,7 +678,9 @@ TEST_F(CardCheck, OneOfEachProblem)
               "cfg/gamesifter.cfg:2:1: warning: RUN-ON-EXIT program \"./menu.gpe\" is not an executable file on the "
               "card\n"
               "cfg/gamesifter.cfg:6:22: maybe not a boolean value\n"
-              "cfg/gamesifter.cfg:7:1: Unable to set group |Old tests|\n"
+              // The boxes in the order the selector shows them: the pattern's
+              // while the file is read, the default group's after it.
+              "cfg/gamesifter.cfg:24:42: Regexp too costly for this console: ^(A{255}){2000}\n"
               "cfg/gamesifter.cfg:7:1: warning: DEFAULT-FILTER-GROUP names the group \"Old tests\" of line 44, which "
               "is disabled\n"
               "cfg/gamesifter.cfg:13:5: warning: driver location \"fast\" runs \"./emu/fast.gpe\", which is not an "
@@ -686,7 +690,7 @@ TEST_F(CardCheck, OneOfEachProblem)
               "cfg/gamesifter.cfg:18:5: warning: optimized driver for \"pacman\", which is not in the catalogue\n"
               "cfg/gamesifter.cfg:24:42: warning: pattern refused as too costly for the console (it ...; a filter may "
               "take 14 MB and 3 s): \"^(A{255}){2000}\"\n"
-              "cfg/gamesifter.cfg:24:42: Regexp too costly for this console: ^(A{255}){2000}\n"
+              "cfg/gamesifter.cfg:7:1: Unable to set group |Old tests|\n"
               "cfg/gamesifter.cfg:24:5: warning: filter \"Originals\" of group \"Arcade\" matches no game of the "
               "catalogue\n"
               "cfg/gamesifter.cfg:32:5: warning: filter \"Mazes\" of group \"By genre\" matches no game of the "

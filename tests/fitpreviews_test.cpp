@@ -4,6 +4,7 @@
 // keeps and skips, the pixels the selector then shows, and what the card
 // checker says of the result.
 #include "support/checkcard.h"
+#include "support/picturecorpus.h"
 #include "support/png.h"
 
 #include "gfx/picture.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <regex>
 
 namespace {
 
@@ -235,8 +237,10 @@ TEST_F(FitPreviewsTest, FitsEverySnapshotOfAGameAndTheCheckerFindsThemRight)
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> out = Lines(run.out);
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), "Previews: 9 written, 0 kept, 3 skipped, 1 for no game of the catalogue");
-    EXPECT_EQ(run.err, "fit-previews: \"cutshort.png\" cannot be read whole as a PNG picture: skipped\n"
+    EXPECT_EQ(out.back(), "Previews: 9 written, 0 kept, 4 skipped, 1 for no game of the catalogue");
+    EXPECT_EQ(run.err, "fit-previews: \"cutshort.png\" cannot be read whole as a PNG picture (no images defined): "
+                       "skipped\n"
+                       "fit-previews: \"hophar.png\" is not a regular file: skipped\n"
                        "fit-previews: \"notes.txt\" is not a PNG, JPEG, GIF or BMP picture: skipped\n"
                        "fit-previews: $'read\\tme' is not a PNG, JPEG, GIF or BMP picture: skipped\n");
 
@@ -369,6 +373,87 @@ const SizeCase Sizes[] = {
     { "0x90", 2, 0, 0, false,
       "fit-previews: --size takes a width and height in pixels, such as 120x90, not \"0x90\"\n" },
 };
+
+// A CMYK JPEG is made sRGB before its greys are looked at; an animated
+// GIF gives its first frame on its canvas; a picture past ImageMagick's
+// limits is skipped with ImageMagick's reason; every odd entry of the
+// folder is named, counted and never opened (a FIFO would hold the run).
+TEST_F(FitPreviewsTest, CmykJpegsAnimatedGifsAndOddEntriesAreAllSeenTo)
+{
+    std::string script = dir + "/magick";
+    WriteFile(script, "#!/bin/sh\nexec convert \"$@\"\n");
+    chmod(script.c_str(), 0755);
+    RunResult made = RunBinary(script, {"-size", "64x48", "xc:rgb(128,128,128)", "-colorspace", "CMYK", "-quality",
+                                        "100", "jpeg:" + snapshots + "/astromin.jpg"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    made = RunBinary(script, {"-background", "black", "-page", "256x224+20+30", "-size", "100x50", "xc:red", "-page",
+                              "256x224+100+100", "-size", "60x40", "xc:blue", "-loop", "0",
+                              "gif:" + snapshots + "/canalrac.gif"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    // 1,080 bytes of RLE that ImageMagick would make 1 GB of.
+    const std::string noLines("\0\1", 2);
+    std::string palette;
+    for (int i = 0; i < 256; i++)
+        palette += std::string(4, (char)i);
+    WriteFile(snapshots + "/frog ferry.bmp", BmpBytes(16383, 65535, 8, 1, palette, noLines));
+    std::filesystem::create_symlink("/dev/zero", snapshots + "/EelBrawl.png");
+    std::filesystem::create_symlink(snapshots + "/nowhere", snapshots + "/hophar.png");
+    ASSERT_EQ(mkfifo((snapshots + "/cutshort.png").c_str(), 0600), 0);
+    std::filesystem::create_directories(snapshots + "/-dash.png");
+
+    std::vector<std::string> args = {"--size", "128x112", snapshots, card, GAMESIFTER_FIT_PREVIEWS_CARD_DIR};
+    RunningBinary running = StartBinary(FitPreviews, args);
+    RunResult run = FinishBinary(running, 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).back(), "Previews: 2 written, 0 kept, 5 skipped, 0 for no game of the catalogue");
+    std::vector<std::string> skipped = Lines(run.err);
+    std::sort(skipped.begin(), skipped.end());
+    ASSERT_EQ(skipped.size(), 5u) << run.err;
+    EXPECT_EQ(skipped[0], "fit-previews: \"-dash.png\" is not a regular file: skipped");
+    EXPECT_EQ(skipped[1], "fit-previews: \"EelBrawl.png\" is not a regular file: skipped");
+    EXPECT_EQ(skipped[2], "fit-previews: \"cutshort.png\" is not a regular file: skipped");
+    EXPECT_TRUE(std::regex_match(skipped[3], std::regex("fit-previews: \"frog ferry\\.bmp\" cannot be read whole as "
+                                                         "a BMP picture \\(width or height exceeds limit\\): skipped")))
+        << skipped[3];
+    EXPECT_EQ(skipped[4], "fit-previews: \"hophar.png\" is a link that leads nowhere: skipped");
+
+    // Grey, and shown: the key grey's green is raised in sRGB.
+    SDL_Surface* grey = Preview("astromin");
+    ASSERT_NE(grey, nullptr);
+    EXPECT_EQ(grey->w, 128);
+    EXPECT_EQ(grey->h, 96);
+    for (int y = 0; y < grey->h; y++)
+        for (int x = 0; x < grey->w; x++)
+            ASSERT_TRUE(Near(PixelOf(grey, x, y), Rgb{128, 132, 128}, 1)) << x << "," << y << ": "
+                                                                            << Shown(PixelOf(grey, x, y));
+    SDL_FreeSurface(grey);
+    // The first frame's patch at its place on the canvas, halved.
+    SDL_Surface* frame = Preview("canalrac");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->w, 128);
+    EXPECT_EQ(frame->h, 112);
+    for (int y = 0; y < frame->h; y++)
+        for (int x = 0; x < frame->w; x++) {
+            bool patch = x >= 10 && x < 60 && y >= 15 && y < 40;
+            ASSERT_TRUE(Near(PixelOf(frame, x, y), patch ? Rgb{255, 0, 0} : Rgb{0, 0, 0}, 0))
+                << x << "," << y << ": " << Shown(PixelOf(frame, x, y));
+        }
+    SDL_FreeSurface(frame);
+}
+
+TEST_F(FitPreviewsTest, HelpIsUsageOnStandardOutput)
+{
+    RunResult help = RunBinary(FitPreviews, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: tools/fit-previews ", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{}, {"--bogus", "a", "b"}, {"a"}}) {
+        RunResult bad = RunBinary(FitPreviews, wrong);
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_EQ(bad.out, "");
+        EXPECT_EQ(bad.err.rfind("usage: tools/fit-previews ", 0), 0u) << bad.err;
+    }
+}
 
 TEST_F(FitPreviewsTest, SizeIsTheLargestThatFitsAndOneThatCoversTheListIsRefused)
 {

@@ -3,6 +3,7 @@
 // the selector and the checker. Each gives the skin's box or no preview,
 // the same in both, and neither program hangs on it.
 #include "support/checkcard.h"
+#include "support/picturecorpus.h"
 #include "support/png.h"
 
 #include "gfx/picturefile.h"
@@ -17,7 +18,18 @@ struct PictureCase {
     std::string bytes;
     // Cut, another format or zeros: never a picture. Salted ones may be.
     bool broken;
+    // Makes the file instead of `bytes`, when set.
+    std::function<void(const std::string&)> make = nullptr;
 };
+
+void MakePicture(const PictureCase& c, const std::string& path)
+{
+    std::filesystem::remove(path);
+    if (c.make)
+        c.make(path);
+    else
+        WriteFile(path, c.bytes);
+}
 
 std::string SmallBmp()
 {
@@ -68,6 +80,8 @@ std::vector<PictureCase> Cases(int step)
         cases.push_back({signature.first, signature.second, true});
     for (size_t length : {1, 16, 70})
         cases.push_back({std::to_string(length) + " zeros", std::string(length, '\0'), true});
+    for (const CorpusCase& corpus : PictureCorpus())
+        cases.push_back({corpus.name, "", !corpus.refusal.empty(), corpus.make});
     std::mt19937 random(22);
     for (int i = 0; i < 40; i += step) {
         for (const std::string* base : {&bmp, &png}) {
@@ -115,7 +129,7 @@ TEST_F(PictureFiles, SkinsGiveTheSameBoxInBothPrograms)
 {
     const std::regex checkerBox("^skins/gp2xmenu\\.bmp: (?!warning: )(.*)$");
     for (const PictureCase& c : Cases(SkinStep())) {
-        WriteFile(card + "/skins/gp2xmenu.bmp", c.bytes);
+        MakePicture(c, card + "/skins/gp2xmenu.bmp");
         RunResult selector = Selector(LeaveWithEveryBoxClosed);
         RunResult checker = Checker();
         EXPECT_EQ(selector.status, 0) << c.name << "\n" << selector.out << selector.err;
@@ -146,7 +160,7 @@ TEST_F(PictureFiles, PreviewsLoadInTheSelectorWhereTheCheckerSaysTheyDo)
         std::string name = "c" + std::to_string(i);
         drivers += "Case " + name + "," + name + ",1990,Maker,,Genre,\"\"\n";
         WriteFile(card + "/roms/" + name + ".zip", "rom");
-        WriteFile(card + "/images/" + name + ".png", cases[i].bytes);
+        MakePicture(cases[i], card + "/images/" + name + ".png");
     }
     WriteFile(card + "/cfg/gamesifter-drivers.cfg", drivers);
     // Down once a second; the preview is tried 300 ms after each press.
@@ -187,6 +201,48 @@ TEST_F(PictureFiles, PreviewsLoadInTheSelectorWhereTheCheckerSaysTheyDo)
             EXPECT_NE(refused[name], "") << c.name;
         }
     }
+}
+
+// A preview that fails is tried once while its game stays highlighted (a
+// try can cost long enough to swallow a press); a missing one at every
+// idle update. Down still moves the list from a failing preview, and
+// coming back to its game tries it again.
+TEST_F(PictureFiles, AFailedPreviewIsTriedAgainOnlyOnceItsGameIsHighlightedAgain)
+{
+    WriteFile(card + "/cfg/gamesifter-drivers.cfg",
+              "Cut,c0,1990,Maker,,Genre,\"\"\nWhole,c1,1990,Maker,,Genre,\"\"\nMissing,c2,1990,Maker,,Genre,\"\"\n");
+    const std::string png = ReadFile(GAMESIFTER_SOURCE_DIR "/card/images/astromin.png");
+    WriteFile(card + "/images/c0.png", png.substr(0, png.size() - 20));
+    WriteFile(card + "/images/c1.png", png);
+    for (const char* name : {"c0", "c1", "c2"})
+        WriteFile(card + "/roms/" + name + ".zip", "rom");
+    // Rest on c0, Down to c1, Down to c2 and rest, then Up twice to c0.
+    RunResult selector = Selector("3000:4:1,3030:4:0,4000:4:1,4030:4:0,7000:0:1,7030:0:0,7500:0:1,7530:0:0,"
+                                  "9000:10:1,9100:11:1,9200:10:0,9200:11:0");
+    ASSERT_EQ(selector.status, 0) << selector.out << selector.err;
+    std::vector<std::string> tries;
+    for (const std::string& line : Lines(selector.out))
+        if (line.rfind("Loading image ", 0) == 0 || line.rfind("Preview not shown: ", 0) == 0 ||
+            line == "SelectedGameIDImage = 1")
+            tries.push_back(line);
+    const std::vector<std::string> expectedStart = {
+        "Loading image ./images/c0.png", "Preview not shown: Cut or damaged PNG file",
+        "Loading image ./images/c1.png", "SelectedGameIDImage = 1", "Loading image ./images/c2.png"};
+    ASSERT_GE(tries.size(), expectedStart.size()) << selector.out;
+    EXPECT_EQ(std::vector<std::string>(tries.begin(), tries.begin() + expectedStart.size()), expectedStart)
+        << selector.out;
+    // c2 at every update for three seconds; then c1 and c0 once each.
+    size_t missingTries = 0;
+    while (expectedStart.size() - 1 + missingTries < tries.size() &&
+           tries[expectedStart.size() - 1 + missingTries] == "Loading image ./images/c2.png")
+        missingTries++;
+    EXPECT_GE(missingTries, 8u) << selector.out;
+    const std::vector<std::string> expectedEnd = {"Loading image ./images/c1.png", "SelectedGameIDImage = 1",
+                                                  "Loading image ./images/c0.png",
+                                                  "Preview not shown: Cut or damaged PNG file"};
+    EXPECT_EQ(std::vector<std::string>(tries.begin() + expectedStart.size() - 1 + missingTries, tries.end()),
+              expectedEnd)
+        << selector.out;
 }
 
 // Every cut length of a real 320x240 skin and of a real preview, read in

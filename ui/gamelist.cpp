@@ -26,6 +26,7 @@ SDL_Surface* SkinImage = NULL;
 SDL_Surface* PreviewImage = NULL;
 int SelectedGameIDImage = -1;
 Uint32 LastKeyTime = 0;
+int FailedPreviewEntry = -1;
 
 namespace {
 
@@ -125,7 +126,7 @@ void StepWithShoulder(const Uint8* state, int other, void (*stepGroup)(), void (
 
 void RunGameSelector()
 {
-    SkinImage = ToScreenPicture(LoadSkinFile());
+    SkinImage = LoadSkinImage();
     DrawGameList();
     RunEventLoop(GameListKeyHandler, GameListIdle);
 }
@@ -146,6 +147,8 @@ void DrawGameList()
 int GameListKeyHandler(int button, const Uint8* state)
 {
     LastKeyTime = PlatformTicks();
+    const Filter* before = CurrentFilter();
+    const int highlighted = before != NULL ? before->selectedEntry : -1;
     switch (button) {
     case 0:
         DropPreviewImage();
@@ -188,6 +191,9 @@ int GameListKeyHandler(int button, const Uint8* state)
         break;
     }
     DrawGameList();
+    const Filter* after = CurrentFilter();
+    if ((after != NULL ? after->selectedEntry : -1) != highlighted)
+        FailedPreviewEntry = -1;
     return 0;
 }
 
@@ -209,7 +215,7 @@ void LoadPreviewImage()
         DropPreviewImage();
         return;
     }
-    if (filter->selectedEntry == SelectedGameIDImage)
+    if (filter->selectedEntry == SelectedGameIDImage || filter->selectedEntry == FailedPreviewEntry)
         return;
     DropPreviewImage();
     char path[256];
@@ -218,12 +224,15 @@ void LoadPreviewImage()
     if (length < 0 || length >= (int)sizeof path)
         return;
     LogLine("Loading image %s", path);
-    SDL_Surface* loaded = LoadPictureFile(path);
-    if (loaded == NULL)
+    int absent = 0;
+    PreviewImage = LoadScreenPicture(path, absent);
+    if (PreviewImage == NULL) {
+        if (!absent) {
+            LogLine("Preview not shown: %s", SDL_GetError());
+            FailedPreviewEntry = filter->selectedEntry;
+        }
         return;
-    PreviewImage = ToScreenPicture(loaded);
-    if (PreviewImage == NULL)
-        return;
+    }
     LogLine("SelectedGameIDImage = %d", SelectedGameIDImage);
     SelectedGameIDImage = filter->selectedEntry;
     LogLine("SelectedGameIDImage = %d", SelectedGameIDImage);

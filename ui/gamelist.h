@@ -12,6 +12,11 @@ extern SDL_Surface* PreviewImage;
 extern int SelectedGameIDImage;
 // Time of the last button event or idle update.
 extern Uint32 LastKeyTime;
+// Catalogue index of the highlighted game whose preview failed for some
+// reason other than there being no file (cut, refused, unconvertible):
+// it is not tried again until another game is highlighted, as one such
+// load can cost the presses made meanwhile. -1 for none.
+extern int FailedPreviewEntry;
 
 // Loads the skin, draws the list and runs its event loop.
 void RunGameSelector();

@@ -127,3 +127,21 @@ void WriteKeyedPng(const std::string& path, int width, int height, Rgb colour)
     pixels[(size_t)width + 1] = Rgb{128, 128, 128};
     WritePng(path, width, height, pixels);
 }
+
+std::string PngBytes(uint32_t width, uint32_t height, int bitDepth, int colourType, const std::string& rows,
+                     const std::vector<std::pair<std::string, std::string>>& chunksBefore)
+{
+    std::string header;
+    PutBigEndian(header, width);
+    PutBigEndian(header, height);
+    header += (char)bitDepth;
+    header += (char)colourType;
+    header += std::string("\x00\x00\x00", 3);
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    PutChunk(file, "IHDR", header);
+    for (const auto& chunk : chunksBefore)
+        PutChunk(file, chunk.first.c_str(), chunk.second);
+    PutChunk(file, "IDAT", Stored(rows));
+    PutChunk(file, "IEND", "");
+    return file;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Rgb {
@@ -22,5 +23,10 @@ void WritePngWithTransparentColour(const std::string& path, int width, int heigh
 
 // A picture of one colour with a see-through grey pixel at (1, 1).
 void WriteKeyedPng(const std::string& path, int width, int height, Rgb colour);
+
+// The bytes of a PNG of any IHDR fields whose rows (each with its filter
+// byte) are stored as given, with the chunks (type, data) before them.
+std::string PngBytes(uint32_t width, uint32_t height, int bitDepth, int colourType, const std::string& rows,
+                     const std::vector<std::pair<std::string, std::string>>& chunksBefore = {});
 
 #endif
