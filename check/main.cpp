@@ -4,6 +4,7 @@
 #include "check/stages.h"
 #include "check/temporaries.h"
 #include "check/warnings.h"
+#include "check/wholefiles.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -34,7 +35,9 @@ const char* const Help =
     "group names that run into the help line or past the Groups menu's edge,\n"
     "menu columns that scroll), previews that cover the text or whose\n"
     "transparency will show (counted; tools/fit-previews makes previews that\n"
-    "fit, without transparency), and temporary files left by saves cut off.\n"
+    "fit, without transparency), NUL bytes and files that cannot be read\n"
+    "whole, temporary files left by saves cut off and other files named after\n"
+    "the favorites or the missing-games list.\n"
     "It opens no window and writes nothing.\n"
     "What the selector would never reach after its first stop is listed after\n"
     "\"after the selector has stopped:\" and not counted.\n"
@@ -76,6 +79,7 @@ int main(int argc, char** argv)
     }
     ReadCard();
     WarnAboutCard(verbose);
+    WarnAboutFilesNotReadWhole();
     WarnAboutTemporaries();
     return FinishCheckOutput();
 }
