@@ -36,18 +36,45 @@ void RememberSavedFlags()
 
 int SavedFlag(int game) { return FlagsSavedKnown && FlagsSavedRead == GameCatalogueReads ? FlagsSaved[game] : 0; }
 
-// The names of the file that no game of the catalogue has (the catalogue
+// A save reads the file's lines whole, up to this: a name longer than the
+// 14 characters start-up reads (a game's short name written by a toggle)
+// goes back as it was, not cut.
+const int SavedLineSize = 512;
+
+// The lines of the file that name no game of the catalogue (the catalogue
 // was cut at its capacity, or the game has left it), each once, in the
-// file's order. The array doubles: a file may hold hundreds of thousands.
-struct UnlistedFavorite {
-    char name[FavoriteLineSize];
-};
+// file's order: NUL-terminated, one after the other in `pool`. Both arrays
+// double: a file may hold hundreds of thousands.
 struct UnlistedNames {
-    UnlistedFavorite* names;
+    char* pool;
+    size_t poolUsed;
+    size_t poolCapacity;
+    size_t* starts;
     int count;
     int capacity;
     NameIndex index;
 };
+
+template <class Item>
+int Double(Item*& items, size_t used, size_t& capacity, size_t needed)
+{
+    if (used + needed <= capacity)
+        return 1;
+    size_t grown = capacity < 64 ? 64 : capacity;
+    while (grown < used + needed) {
+        if (grown > ((size_t)-1) / 2 / sizeof(Item))
+            return 0;
+        grown *= 2;
+    }
+    void* larger = realloc(items, grown * sizeof(Item));
+    if (larger == NULL)
+        return 0;
+    items = static_cast<Item*>(larger);
+    capacity = grown;
+    return 1;
+}
+
+const char* UnlistedName(const UnlistedNames& kept, int i) { return kept.pool + kept.starts[i]; }
 
 // 0 when the memory for the name cannot be had.
 int KeepUnlisted(UnlistedNames& kept, const char* name)
@@ -55,18 +82,18 @@ int KeepUnlisted(UnlistedNames& kept, const char* name)
     unsigned hash = FoldedNameHash(name, (size_t)-1);
     unsigned probe = 0;
     for (int i; (i = NextNameCandidate(kept.index, hash, probe)) >= 0;) {
-        if (strcasecmp(kept.names[i].name, name) == 0)
+        if (strcasecmp(UnlistedName(kept, i), name) == 0)
             return 1;
     }
-    if (kept.count == kept.capacity) {
-        int grown = kept.capacity < 16 ? 16 : kept.capacity * 2;
-        void* larger = grown > kept.capacity ? realloc(kept.names, (size_t)grown * sizeof(UnlistedFavorite)) : NULL;
-        if (larger == NULL)
-            return 0;
-        kept.names = static_cast<UnlistedFavorite*>(larger);
-        kept.capacity = grown;
-    }
-    snprintf(kept.names[kept.count].name, sizeof kept.names[kept.count].name, "%s", name);
+    size_t length = strlen(name) + 1;
+    size_t capacity = (size_t)kept.capacity;
+    if (!Double(kept.pool, kept.poolUsed, kept.poolCapacity, length) ||
+        !Double(kept.starts, (size_t)kept.count, capacity, 1))
+        return 0;
+    kept.capacity = (int)capacity;
+    memcpy(kept.pool + kept.poolUsed, name, length);
+    kept.starts[kept.count] = kept.poolUsed;
+    kept.poolUsed += length;
     AddToNameIndex(kept.index, hash, kept.count);
     kept.count++;
     return 1;
@@ -83,18 +110,28 @@ int LinesAtMost(const char* text)
     return lines;
 }
 
-// Sets marks[i] for every game i that a line of `text` names, as start-up
-// reads the file; the lines that name no game go to `unlisted`. 0 when the
-// memory for them cannot be had.
+int FindGameIn(const NameIndex& games, int indexed, const char* name)
+{
+    return indexed ? FindGameIndexed(games, name) : FindGame(name);
+}
+
+// Sets marks[i] for every game i that a line of `text` names, as a whole
+// line or as start-up reads it (its first 14 characters); the lines that
+// name no game go to `unlisted`. 0 when the memory for them cannot be had.
 int ReadFavoriteLines(const char* text, unsigned char* marks, UnlistedNames& unlisted)
 {
     NameIndex games;
     int indexed = IndexShortNames(games);
     int whole = CreateNameIndex(unlisted.index, LinesAtMost(text));
-    char line[FavoriteLineSize];
+    char line[SavedLineSize];
     int position = 0;
     while (whole && ReadLine(text, position, line, sizeof line) != NULL) {
-        int game = indexed ? FindGameIndexed(games, line) : FindGame(line);
+        int game = FindGameIn(games, indexed, line);
+        if (game < 0 && strlen(line) >= (size_t)FavoriteLineSize) {
+            char asStartUpReadsIt[FavoriteLineSize];
+            snprintf(asStartUpReadsIt, sizeof asStartUpReadsIt, "%s", line);
+            game = FindGameIn(games, indexed, asStartUpReadsIt);
+        }
         if (game >= 0)
             marks[game] = 1;
         else
@@ -225,7 +262,7 @@ void SaveFavorites()
     }
     static unsigned char inFile[GameCatalogueCapacity];
     memset(inFile, 0, sizeof inFile);
-    UnlistedNames unlisted = { NULL, 0, 0, { NULL, 0 } };
+    UnlistedNames unlisted = { NULL, 0, 0, NULL, 0, 0, { NULL, 0 } };
     int whole = ReadFavoriteLines(now.text, inFile, unlisted);
     free(now.text);
     if (!whole) {
@@ -240,7 +277,7 @@ void SaveFavorites()
             }
         }
         for (int i = 0; i < unlisted.count; i++) {
-            WriteReplacementText(output, unlisted.names[i].name);
+            WriteReplacementText(output, UnlistedName(unlisted, i));
             WriteReplacementText(output, "\r\n");
         }
         if (CommitReplacement(output))
@@ -248,6 +285,7 @@ void SaveFavorites()
         else
             MessageBox("%s", "Unable to write favorites file");
     }
-    free(unlisted.names);
+    free(unlisted.pool);
+    free(unlisted.starts);
     ReleaseNameIndex(unlisted.index);
 }

@@ -147,6 +147,11 @@ TEST_F(StaleTemporariesTest, KillsAtRandomMomentsLeaveNothingAfterTheNextSave)
     }
     for (const std::string& name : FavoritesTemporaries())
         Age("cfg/" + name, 3600);
+    // This process toggles galaga off: the file, as the kills left it,
+    // changes by that alone.
+    GameCatalogue.entries[1].favorite = 1;
+    Save();
+    GameCatalogue.entries[1].favorite = 0;
     Save();
     EXPECT_TRUE(FavoritesTemporaries().empty());
     EXPECT_EQ(ReadFile(FavoritesPath), "pacman\r\n");
