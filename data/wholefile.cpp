@@ -18,20 +18,32 @@ void ReadWholeFile(const char* path, WholeFileRecord& file)
     int notRegular = 0;
     int descriptor = OpenRegularFile(path, notRegular);
     if (descriptor < 0) {
-        if (notRegular)
+        if (notRegular) {
             file.state = WholeFileNotRegular;
-        else
+        } else if (errno == EOVERFLOW) {
+            // Larger than a 32-bit build opens: larger than its memory.
+            file.state = WholeFileNoMemory;
+            file.failedAllocation = LONG_MAX;
+        } else {
             file.state = errno == ENOENT ? WholeFileAbsent : WholeFileUnreadable;
+        }
         return;
     }
     struct stat status;
-    if (fstat(descriptor, &status) != 0 || status.st_size < 0 || (unsigned long)status.st_size > LONG_MAX - 10) {
+    int statted = fstat(descriptor, &status) == 0;
+    // Too large for this build's sizes (EOVERFLOW in a 32-bit one) is too
+    // large for its memory.
+    if (!statted && errno != EOVERFLOW) {
         file.state = WholeFileUnreadable;
         close(descriptor);
         return;
     }
-    long size = (long)status.st_size;
-    char* text = static_cast<char*>(malloc((size_t)size + 10));
+    char* text = NULL;
+    long size = statted ? (long)status.st_size : -1;
+    if (statted && status.st_size >= 0 && status.st_size == (off_t)size && size <= LONG_MAX - 10)
+        text = static_cast<char*>(malloc((size_t)size + 10));
+    else
+        size = LONG_MAX - 10;
     if (text == NULL) {
         file.failedAllocation = size + 10;
         file.state = WholeFileNoMemory;

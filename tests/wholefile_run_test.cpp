@@ -1,0 +1,277 @@
+// Whole runs of the program on card files it cannot read whole: what was
+// not read is never written over, and nothing in a file's place makes the
+// program (or the checker) wait.
+#include "platform/test_platform.h"
+#include "support/harness.h"
+#include "support/plainuser.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// START, left to Adv, up to Toggle Favorite, B (on the first game of the
+// list), then L and R together to leave.
+const char ToggleAndLeave[] = "200:8:1,250:8:0,400:2:1,450:2:0,600:0:1,650:0:0,800:13:1,850:13:0,"
+                              "1000:10:1,1100:11:1,1200:10:0,1200:11:0";
+const char Leave[] = "200:10:1,300:11:1,400:10:0,400:11:0";
+
+bool HasLine(const std::string& out, const std::string& line)
+{
+    std::vector<std::string> lines = Lines(out);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A file as far as a test can tell it was not replaced: the same inode,
+// size, time and first bytes.
+struct FileMark {
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t written = 0;
+    mode_t mode = 0;
+    std::string head;
+};
+
+FileMark MarkOf(const std::string& path)
+{
+    FileMark mark;
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return mark;
+    mark.inode = status.st_ino;
+    mark.size = status.st_size;
+    mark.written = status.st_mtime;
+    mark.mode = status.st_mode;
+    std::ifstream file(path, std::ios::binary);
+    char bytes[256];
+    file.read(bytes, sizeof bytes);
+    mark.head.assign(bytes, (size_t)file.gcount());
+    return mark;
+}
+
+bool operator==(const FileMark& a, const FileMark& b)
+{
+    return a.inode == b.inode && a.size == b.size && a.written == b.written && a.mode == b.mode && a.head == b.head;
+}
+
+// The environment that preloads the read shim into the program, through
+// the emulator in a cross build.
+std::map<std::string, std::string> ShimFor(const std::string& file, const std::string& mode)
+{
+    std::map<std::string, std::string> env = {{"GAMESIFTER_SHIM_FILE", file}, {"GAMESIFTER_SHIM_READ", mode},
+                                              {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    const char* emulator = getenv("GAMESIFTER_EMULATOR");
+    if (emulator != nullptr && *emulator != '\0')
+        env["QEMU_SET_ENV"] = std::string("LD_PRELOAD=") + GAMESIFTER_READ_SHIM;
+    else
+        env["LD_PRELOAD"] = GAMESIFTER_READ_SHIM;
+    return env;
+}
+
+class WholeFileRun : public BundledCardTest {
+protected:
+    std::string Favorites() const { return card + "/cfg/gamesifter-favorites.cfg"; }
+    std::string Missing() const { return card + "/cfg/gamesifter-missing.cfg"; }
+    RunResult Toggle(std::map<std::string, std::string> env = {})
+    {
+        env["GAMESIFTER_TEST_BUTTONS"] = ToggleAndLeave;
+        env["GAMESIFTER_TEST_DISMISS"] = "1";
+        return RunBinary(program, {}, env);
+    }
+};
+
+// A favorites file read only in part: the toggle says why and saves
+// nothing, the list marks what was read.
+TEST_F(WholeFileRun, FavoritesNotReadWholeAreKeptAsTheyAre)
+{
+    const std::string names = "astromin\r\neelbrawl\r\nknightsh\r\n";
+    const struct {
+        const char* what;
+        std::string content;
+        const char* shimMode;
+        const char* box;
+        const char* console;
+    } cases[] = {
+        {"a NUL byte", std::string("astromin\r\n\0\r\neelbrawl\r\nknightsh\r\n", 31), nullptr,
+         "Pause: Favorites not saved: NUL byte in line 2",
+         "./cfg/gamesifter-favorites.cfg: NUL byte in line 2; the rest of the file is not read"},
+        {"a file that ends early", names, "short", "Pause: Favorites not saved: file read only in part", nullptr},
+        {"a read error part-way", names, "error", "Pause: Favorites not saved: error reading file", nullptr},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Favorites(), c.content);
+        FileMark before = MarkOf(Favorites());
+        RunResult run = Toggle(c.shimMode ? ShimFor("/cfg/gamesifter-favorites.cfg", c.shimMode)
+                                          : std::map<std::string, std::string>{});
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out << run.err;
+        EXPECT_TRUE(HasLine(run.out, c.box)) << c.what << "\n" << run.out;
+        if (c.console != nullptr) {
+            EXPECT_TRUE(HasLine(run.out, c.console)) << c.what << "\n" << run.out;
+        }
+        EXPECT_EQ(ReadFile(Favorites()), c.content) << c.what;
+        EXPECT_TRUE(MarkOf(Favorites()) == before) << c.what;
+    }
+    // What was read still counts: astromin before the NUL is marked.
+    WriteFile(Favorites(), cases[0].content);
+    RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Leave}});
+    EXPECT_TRUE(HasLine(run.out, "  astromin")) << run.out;
+    EXPECT_FALSE(HasLine(run.out, "  eelbrawl")) << run.out;
+}
+
+// A file larger than any memory: sparse, so that it costs the card nothing.
+TEST_F(WholeFileRun, FavoritesTooLargeForMemoryAreKeptAsTheyAre)
+{
+    if (ReadFile("/proc/sys/vm/overcommit_memory").rfind("1", 0) == 0)
+        GTEST_SKIP() << "memory is overcommitted without limit here: the allocation would not fail";
+    WriteFile(Favorites(), "astromin\r\n");
+    std::filesystem::resize_file(Favorites(), 1ULL << 40);
+    FileMark before = MarkOf(Favorites());
+    RunResult run = Toggle({{"ASAN_OPTIONS", "allocator_may_return_null=1"}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(HasLine(run.out, "Pause: Favorites not saved: no memory to read it")) << run.out;
+    EXPECT_NE(run.out.find("Unable to allocate "), std::string::npos) << run.out;
+    EXPECT_TRUE(MarkOf(Favorites()) == before);
+}
+
+// Root reads any file, so the file no one may read is tried as a plain
+// user; it may be written, so only the read stands in the way.
+TEST_F(WholeFileRun, UnreadableFavoritesAreKeptAsTheyAre)
+{
+    std::string skip = PlainUserSkipReason();
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    WriteFile(Favorites(), "astromin\r\n");
+    chmod(Favorites().c_str(), 0222);
+    chmod((card + "/cfg").c_str(), 0777);
+    chmod(card.c_str(), 0755);
+    FileMark before = MarkOf(Favorites());
+    ASSERT_EQ(before.mode & 07777, 0222u);
+    std::string failure = RunAsPlainUser([&] {
+        RunResult run = Toggle();
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(HasLine(run.out, "Pause: Favorites not saved: file cannot be read")) << run.out;
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(MarkOf(Favorites()) == before);
+    EXPECT_EQ(ReadFile(Favorites()), "astromin\r\n");
+}
+
+// The same for the missing-games list: a rescan from the menu keeps a
+// list it could not read whole and probes nothing.
+TEST_F(WholeFileRun, RescanKeepsAMissingListNotReadWhole)
+{
+    const std::string old = ReadFile(Missing());
+    ASSERT_FALSE(old.empty());
+    // START, left to Adv, up twice to Rescan Missing Games, B, then leave.
+    const char* rescan = "200:8:1,250:8:0,400:2:1,450:2:0,600:0:1,650:0:0,800:0:1,850:0:0,1000:13:1,1050:13:0,"
+                         "1200:10:1,1300:11:1,1400:10:0,1400:11:0";
+    for (const char* mode : {"short", "error"}) {
+        std::map<std::string, std::string> env = ShimFor("/cfg/gamesifter-missing.cfg", mode);
+        env["GAMESIFTER_TEST_BUTTONS"] = rescan;
+        env["GAMESIFTER_TEST_DISMISS"] = "1";
+        // The menu stays open after its rescan: the script ends the run.
+        RunResult run = RunBinary(program, {}, env);
+        EXPECT_EQ(run.status, TestScriptEndedStatus) << mode << "\n" << run.out << run.err;
+        const char* box = std::string(mode) == "short" ? "Pause: Missing list kept: file read only in part"
+                                                        : "Pause: Missing list kept: error reading file";
+        EXPECT_TRUE(HasLine(run.out, box)) << mode << "\n" << run.out;
+        EXPECT_EQ(run.out.find("Searching for "), std::string::npos) << mode;
+        EXPECT_EQ(ReadFile(Missing()), old) << mode;
+    }
+}
+
+// Seconds a run took.
+double Timed(const std::function<RunResult()>& run, RunResult& result)
+{
+    auto start = std::chrono::steady_clock::now();
+    result = run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A FIFO in the place of each card file: the open does not wait for a
+// writer that never comes. Each run ends about as soon as a plain one.
+TEST_F(WholeFileRun, FifoInPlaceOfACardFileHoldsNothingUp)
+{
+    RunResult plain;
+    double plainSeconds = Timed([&] { return RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Leave}}); }, plain);
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    const struct {
+        const char* file;
+        const char* shown;
+    } cases[] = {
+        {"gamesifter-drivers.cfg", "Pause: Unable to find drivers ./cfg/gamesifter-drivers.cfg"},
+        {"gamesifter.cfg", "Pause: ./cfg/gamesifter.cfg not found"},
+        {"gamesifter-favorites.cfg", nullptr},
+        {"gamesifter-missing.cfg", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path = card + "/cfg/" + c.file;
+        const std::string kept = dir + "/kept";
+        std::filesystem::rename(path, kept);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        RunResult run;
+        double seconds = Timed(
+            [&] {
+                RunningBinary running = StartBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Leave},
+                                                                  {"GAMESIFTER_TEST_DISMISS", "1"}});
+                return FinishBinary(running, 60);
+            },
+            run);
+        EXPECT_NE(run.status, 128 + SIGKILL) << c.file << ": still waiting after a minute";
+        EXPECT_LT(seconds, 2 * plainSeconds + 1) << c.file;
+        if (c.shown != nullptr) {
+            EXPECT_TRUE(HasLine(run.out, c.shown)) << c.file << "\n" << run.out;
+        } else {
+            EXPECT_EQ(run.status, 0) << c.file << "\n" << run.out;
+        }
+
+        RunResult check;
+        seconds = Timed(
+            [&] {
+                RunningBinary running = StartBinary(GAMESIFTER_CHECK_BINARY, {card});
+                return FinishBinary(running, 60);
+            },
+            check);
+        EXPECT_NE(check.status, 128 + SIGKILL) << c.file << ": the checker still waits after a minute";
+        EXPECT_LT(seconds, 2 * plainSeconds + 1) << c.file;
+        if (c.shown != nullptr) {
+            EXPECT_NE(check.out.find(std::string(c.shown).substr(7)), std::string::npos) << c.file << "\n" << check.out;
+        }
+        EXPECT_TRUE(std::filesystem::is_fifo(path)) << c.file;
+        std::filesystem::remove(path);
+        std::filesystem::rename(kept, path);
+    }
+}
+
+// Names of no stored game cost a start what names of games cost: each once,
+// in an array that doubles.
+TEST_F(WholeFileRun, ManyUnlistedFavoritesStartAboutAsFastAsNone)
+{
+    std::string many;
+    for (int i = 0; i < 200000; i++)
+        many += "gone" + std::to_string(i) + "\r\n";
+    RunResult plain, crowded;
+    double plainSeconds = Timed([&] { return RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Leave}}); }, plain);
+    WriteFile(Favorites(), many);
+    double crowdedSeconds =
+        Timed([&] { return RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Leave}}); }, crowded);
+    ASSERT_EQ(plain.status, 0);
+    ASSERT_EQ(crowded.status, 0) << crowded.err;
+    EXPECT_TRUE(HasLine(crowded.out, "  gone199999"));
+    EXPECT_LT(crowdedSeconds - plainSeconds, 1.0) << "plain " << plainSeconds << " s, crowded " << crowdedSeconds;
+    // A toggle keeps every one of them, once.
+    RunResult toggled = Toggle();
+    ASSERT_EQ(toggled.status, 0) << toggled.out;
+    EXPECT_EQ(ReadFile(Favorites()), "astromin\r\n" + many);
+}
+
+}
