@@ -7,10 +7,12 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +274,74 @@ TEST_F(WholeFileRun, ManyUnlistedFavoritesStartAboutAsFastAsNone)
     RunResult toggled = Toggle();
     ASSERT_EQ(toggled.status, 0) << toggled.out;
     EXPECT_EQ(ReadFile(Favorites()), "astromin\r\n" + many);
+}
+
+// A start removes what saves cut off left, once it is a minute old, and
+// nothing of any other name: a user's backups stay however old they are.
+TEST_F(WholeFileRun, StartRemovesOldLeftoversOnly)
+{
+    const struct {
+        const char* name;
+        long age;
+        bool removed;
+    } files[] = {
+        {"gamesifter-favorites.cfg.gamesifter-tmp-Old001", 3600, true},
+        {"gamesifter-missing.cfg.gamesifter-tmp-Old002", 3600, true},
+        {"gamesifter-favorites.cfg.gamesifter-tmp-New001", 0, false},
+        {"gamesifter-favorites.cfg.backup", 86400, false},
+        {"gamesifter-favorites.cfg.bak001", 86400, false},
+        {"gamesifter-missing.cfg.bak001", 86400, false},
+        {"gamesifter-favorites.cfg.Ab3dE9", 86400, false},
+    };
+    for (const auto& f : files) {
+        const std::string path = card + "/cfg/" + f.name;
+        WriteFile(path, "kept");
+        struct timeval now;
+        gettimeofday(&now, nullptr);
+        struct timeval times[2] = {{now.tv_sec - f.age, 0}, {now.tv_sec - f.age, 0}};
+        ASSERT_EQ(utimes(path.c_str(), times), 0);
+    }
+    const std::string favorites = ReadFile(Favorites());
+    RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Leave}});
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (const auto& f : files)
+        EXPECT_EQ(FileExists(card + "/cfg/" + f.name), !f.removed) << f.name;
+    EXPECT_EQ(ReadFile(Favorites()), favorites);
+}
+
+// A NUL byte ends a text for its readers: the console and the checker name
+// the file and the line, so that what is lost can be found.
+TEST_F(WholeFileRun, NulBytesAreNamedWithTheirLine)
+{
+    const struct {
+        const char* file;
+        const char* after;
+        int line;
+    } cases[] = {
+        {"gamesifter-drivers.cfg", "Astro Miner II,", 5},
+        {"gamesifter.cfg", "Repeat-Delay", 8},
+        {"gamesifter-favorites.cfg", "eelbrawl", 2},
+    };
+    for (const auto& c : cases) {
+        const std::string path = card + "/cfg/" + c.file;
+        const std::string original = ReadFile(path);
+        size_t at = original.find(c.after);
+        ASSERT_NE(at, std::string::npos) << c.file;
+        std::string broken = original;
+        broken.insert(at + strlen(c.after), 1, '\0');
+        WriteFile(path, broken);
+        RunResult run = RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Leave}, {"GAMESIFTER_TEST_DISMISS", "1"}});
+        const std::string line = std::to_string(c.line);
+        EXPECT_TRUE(HasLine(run.out, "./cfg/" + std::string(c.file) + ": NUL byte in line " + line +
+                                         "; the rest of the file is not read"))
+            << c.file << "\n" << run.out;
+        RunResult check = RunBinary(GAMESIFTER_CHECK_BINARY, {card});
+        EXPECT_NE(check.out.find("cfg/" + std::string(c.file) + ":" + line +
+                                 ": warning: a NUL byte: the selector reads no further than this"),
+                  std::string::npos)
+            << c.file << "\n" << check.out;
+        WriteFile(path, original);
+    }
 }
 
 }
