@@ -29,12 +29,17 @@ std::vector<std::string> GameNames(int count)
     return names;
 }
 
-// A selector's start: the catalogue, then the favorites file as it is.
+// A selector's start: the catalogue, then the favorites file as it is. The
+// catalogue is read from memory: two processes writing its file would
+// race.
 void Start(const std::vector<std::string>& games)
 {
-    ReadCatalogueOf(games);
+    std::string drivers;
+    for (const std::string& name : games)
+        drivers += "Title," + name + ",1990,maker,,genre,category\n";
     ConsoleCapture console;
     console.Start();
+    ReadDriversText(drivers.c_str());
     ConfigFavorites favorites("./cfg/gamesifter-favorites.cfg");
     favorites.ParseText();
     console.Stop();
