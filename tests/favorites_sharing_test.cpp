@@ -156,6 +156,19 @@ TEST_F(FavoritesSharing, LongShortNameIsKeptOnceAndWhole)
     EXPECT_EQ(ReadFile(FavoritesPath), "pacman\r\n");
 }
 
+// A hard link is not followed: the name gets the new file, the other name
+// keeps the old one (a symbolic link shares the file; see the favorites
+// tests).
+TEST_F(FavoritesSharing, HardLinkedFileKeepsItsOldContentUnderTheOtherName)
+{
+    WriteFile(FavoritesPath, "g1\r\n");
+    ASSERT_EQ(link(FavoritesPath, "other-name.cfg"), 0);
+    Start(GameNames(3));
+    EXPECT_EQ(Toggle(0), "");
+    EXPECT_EQ(ReadFile(FavoritesPath), "g0\r\ng1\r\n");
+    EXPECT_EQ(ReadFile("other-name.cfg"), "g1\r\n");
+}
+
 // Both saves through a link to `target`, which is no regular file: each
 // refuses with its box, and the link, the target and both folders stay as
 // they were.
