@@ -174,6 +174,32 @@ int ReadFileAsItIsNow(const char* path, WholeFileRecord& file)
     return 0;
 }
 
+// The console's lines of the names, written a block at a time: the
+// console is line-buffered, and a write per name costs a file of many
+// thousands more than all the rest of its reading.
+struct ConsoleBlock {
+    char text[4096];
+    size_t used;
+};
+
+void FlushBlock(ConsoleBlock& block)
+{
+    fwrite(block.text, 1, block.used, stdout);
+    block.used = 0;
+}
+
+void LogNameLine(ConsoleBlock& block, const char* name)
+{
+    char line[FavoriteLineSize + 4];
+    int length = snprintf(line, sizeof line, "  %s\n", name);
+    if (length < 0)
+        return;
+    if (block.used + (size_t)length > sizeof block.text)
+        FlushBlock(block);
+    memcpy(block.text + block.used, line, (size_t)length);
+    block.used += (size_t)length;
+}
+
 }
 
 ConfigBase::ConfigBase(const char* name) : fileName(CopyText(name)), text(NULL)
@@ -220,15 +246,18 @@ void ConfigFavorites::ParseText()
     int indexed = IndexShortNames(games);
     char line[FavoriteLineSize];
     int position = 0;
+    ConsoleBlock console;
+    console.used = 0;
     BeginReadingText(text, &position);
     while (ReadLine(text, position, line, sizeof line) != NULL) {
-        LogLine("  %s", line);
+        LogNameLine(console, line);
         MarkReading(MarkFavoriteLine, line);
-        int game = indexed ? FindGameIndexed(games, line) : FindGame(line);
+        int game = FindGameIn(games, indexed, line);
         if (game >= 0)
             GameCatalogue.entries[game].favorite = 1;
     }
     EndReadingText();
+    FlushBlock(console);
     ReleaseNameIndex(games);
     LogLine("done parsing favorites");
     RememberSavedFlags();

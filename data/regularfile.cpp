@@ -1,3 +1,7 @@
+// A 32-bit build must see a file larger than 2 GB for what it is: a
+// regular file, too large to read, not something that fails to be looked at.
+#define _FILE_OFFSET_BITS 64
+
 #include "data/regularfile.h"
 
 #include <errno.h>

@@ -1,3 +1,6 @@
+// A 32-bit build looks at a file larger than 2 GB as at any other.
+#define _FILE_OFFSET_BITS 64
+
 #include "data/replacefile.h"
 
 #include "data/staletemporaries.h"

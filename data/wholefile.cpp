@@ -1,3 +1,7 @@
+// A file larger than 2 GB has a size a 32-bit build can look at (and
+// refuse as more than its memory).
+#define _FILE_OFFSET_BITS 64
+
 #include "data/wholefile.h"
 
 #include "data/regularfile.h"
