@@ -11,7 +11,8 @@ public:
     virtual void ParseText() = 0;
 
     char* fileName;
-    // The file's text, NUL-terminated; NULL when the file did not open.
+    // The file's text, NUL-terminated; NULL when the file could not be read
+    // whole (or is not there).
     char* text;
 
 protected:
