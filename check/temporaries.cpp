@@ -13,7 +13,7 @@
 namespace {
 
 struct FoundTemporary {
-    char path[520];
+    char path[540];
 };
 
 struct FoundTemporaries {

@@ -153,8 +153,8 @@ void RefuseSave(const WholeFileRecord& file)
         MessageBox("Favorites not saved: %s", WholeFileProblem(file.state));
 }
 
-// The file as it is now, whole and without a NUL (absent: empty); 0 after
-// the box that says why not.
+// The file as it is now, whole and without a NUL (absent: empty); 0 when
+// not, with what RefuseSave needs to say why.
 int ReadFileAsItIsNow(const char* path, WholeFileRecord& file)
 {
     ReadWholeFile(path, file);
@@ -166,12 +166,7 @@ int ReadFileAsItIsNow(const char* path, WholeFileRecord& file)
             file.state = WholeFileRead;
         file.size = 0;
     }
-    if (file.state == WholeFileRead && NulByteLine(file.text, file.size) == 0)
-        return 1;
-    RefuseSave(file);
-    free(file.text);
-    file.text = NULL;
-    return 0;
+    return file.state == WholeFileRead && NulByteLine(file.text, file.size) == 0;
 }
 
 // The console's lines of the names, written a block at a time: the
@@ -286,7 +281,10 @@ void SaveFavorites()
     // this run's toggles applied to it.
     WholeFileRecord now;
     if (!ReadFileAsItIsNow(output.path, now)) {
+        // The lock is not held while the box waits for a button.
         AbandonReplacement(output);
+        RefuseSave(now);
+        free(now.text);
         return;
     }
     static unsigned char inFile[GameCatalogueCapacity];

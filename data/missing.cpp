@@ -4,7 +4,6 @@
 #include "config/settings.h"
 #include "data/catalogue.h"
 #include "data/nameindex.h"
-#include "data/regularfile.h"
 #include "data/replacefile.h"
 #include "data/wholefile.h"
 #include "gfx/fonts.h"
@@ -21,7 +20,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 MissingListRecord MissingList;
 const char MissingFilePath[] = "./cfg/gamesifter-missing.cfg";
@@ -101,19 +99,20 @@ void TakeRecords(WholeFileRecord& file)
     MissingList.count = (int)records;
 }
 
-// What a rescan would replace must have been read whole, or its writing
-// could lose what was not read: 0, after a box that says why, when it is
-// there and was not.
-int ReadWholeOrAbsent(const char* path)
+// What a rescan would replace must be read whole, or its writing could
+// lose what was not read: WholeFileRead or WholeFileAbsent when it can be
+// replaced.
+WholeFileState StateOfOldFile(const char* path)
 {
     WholeFileRecord file;
     ReadWholeFile(path, file);
     free(file.text);
-    if (file.state == WholeFileRead || file.state == WholeFileAbsent)
-        return 1;
-    MessageBox("Missing list kept: %s", WholeFileProblem(file.state));
-    return 0;
+    return file.state;
 }
+
+int Replaceable(WholeFileState state) { return state == WholeFileRead || state == WholeFileAbsent; }
+
+void ShowOldFileKept(WholeFileState state) { MessageBox("Missing list kept: %s", WholeFileProblem(state)); }
 
 }
 
@@ -157,8 +156,12 @@ void LoadMissingWritingNothing()
     if (!CouldReplace(MissingFilePath)) {
         MessageBox("%s", CannotWriteText);
         MessageBox("%s", CannotReadText);
-    } else if (!ReadWholeOrAbsent(MissingFilePath)) {
-        MessageBox("%s", CannotReadText);
+    } else {
+        WholeFileState old = StateOfOldFile(MissingFilePath);
+        if (!Replaceable(old)) {
+            ShowOldFileKept(old);
+            MessageBox("%s", CannotReadText);
+        }
     }
 }
 
@@ -203,8 +206,10 @@ void RescanMissing()
         MessageBox("%s", CannotWriteText);
         return;
     }
-    if (!ReadWholeOrAbsent(output.path)) {
+    WholeFileState old = StateOfOldFile(output.path);
+    if (!Replaceable(old)) {
         AbandonReplacement(output);
+        ShowOldFileKept(old);
         return;
     }
     if (ScreenSurface == NULL)
@@ -251,12 +256,9 @@ int RomPresent(const char* shortName)
     return PathExists("%s%s.zip", shortName, path, sizeof path) || PathExists("%s%s", shortName, path, sizeof path);
 }
 
+// As LoadMissing takes it: a file it reads without a rescan.
 int MissingFilePresent()
 {
-    int notRegular = 0;
-    int descriptor = OpenRegularFile(MissingFilePath, notRegular);
-    if (descriptor < 0)
-        return 0;
-    close(descriptor);
-    return 1;
+    WholeFileState state = StateOfOldFile(MissingFilePath);
+    return state == WholeFileRead || state == WholeFileNoMemory;
 }

@@ -26,7 +26,8 @@ const int TemporaryLetters = 6;
 // moment; one written more recently than this is left alone all the same.
 // Either way round, since the console's clock may go back at a reboot.
 const long StaleSeconds = 60;
-const int PathSize = 520;
+// A replacement's temporary: a path of 512 bytes and the temporary's own ending.
+const int PathSize = 540;
 
 int IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 

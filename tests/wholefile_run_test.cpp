@@ -189,6 +189,27 @@ TEST_F(WholeFileRun, RescanKeepsAMissingListNotReadWhole)
         EXPECT_EQ(run.out.find("Searching for "), std::string::npos) << mode;
         EXPECT_EQ(ReadFile(Missing()), old) << mode;
     }
+    // With Filter-Missing-Games on, start-up rescans a list it could not
+    // read; the rescan keeps it, and the checker says so without writing.
+    const std::string config = ReadFile(card + "/cfg/gamesifter.cfg");
+    const std::string off = "Filter-Missing-Games NO";
+    ASSERT_NE(config.find(off), std::string::npos);
+    WriteFile(card + "/cfg/gamesifter.cfg",
+              config.substr(0, config.find(off)) + "Filter-Missing-Games YES" + config.substr(config.find(off) + off.size()));
+    std::map<std::string, std::string> env = ShimFor("/cfg/gamesifter-missing.cfg", "short");
+    env["GAMESIFTER_TEST_BUTTONS"] = Leave;
+    env["GAMESIFTER_TEST_DISMISS"] = "1";
+    for (const char* binary : {program.c_str(), GAMESIFTER_CHECK_BINARY}) {
+        std::vector<std::string> args;
+        if (binary != program.c_str())
+            args.push_back(card);
+        RunResult run = RunBinary(binary, args, env);
+        EXPECT_NE(run.out.find("Missing list kept: file read only in part"), std::string::npos) << binary << "\n"
+                                                                                               << run.out;
+        EXPECT_NE(run.out.find("uanble to read or create gamesifter-missing.cfg"), std::string::npos) << binary;
+        EXPECT_EQ(run.out.find("Searching for "), std::string::npos) << binary;
+        EXPECT_EQ(ReadFile(Missing()), old) << binary;
+    }
 }
 
 // Seconds a run took.
