@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -276,25 +277,40 @@ TEST_F(WholeFileRun, FifoInPlaceOfACardFileHoldsNothingUp)
 }
 
 // Names of no stored game cost a start what names of games cost: each once,
-// in an array that doubles.
+// in an array that doubles. Each start is timed twice, the faster kept.
 TEST_F(WholeFileRun, ManyUnlistedFavoritesStartAboutAsFastAsNone)
 {
-    std::string many;
-    for (int i = 0; i < 200000; i++)
-        many += "gone" + std::to_string(i) + "\r\n";
-    RunResult plain, crowded;
-    double plainSeconds = Timed([&] { return RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Leave}}); }, plain);
-    WriteFile(Favorites(), many);
-    double crowdedSeconds =
-        Timed([&] { return RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Leave}}); }, crowded);
-    ASSERT_EQ(plain.status, 0);
-    ASSERT_EQ(crowded.status, 0) << crowded.err;
-    EXPECT_TRUE(HasLine(crowded.out, "  gone199999"));
-    EXPECT_LT(crowdedSeconds - plainSeconds, 1.0) << "plain " << plainSeconds << " s, crowded " << crowdedSeconds;
+    auto fastestStart = [&](const std::string& favorites, RunResult& run) {
+        WriteFile(Favorites(), favorites);
+        double fastest = 1e9;
+        for (int i = 0; i < 2; i++)
+            fastest = std::min(fastest, Timed([&] { return RunBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", Leave}}); }, run));
+        EXPECT_EQ(run.status, 0) << run.err;
+        return fastest;
+    };
+    const std::vector<std::string> games = {"astromin", "eelbrawl", "knightsh", "moonmail"};
+    std::string unlisted, listed;
+    for (int i = 0; i < 200000; i++) {
+        unlisted += "gone" + std::to_string(i) + "\r\n";
+        listed += games[i % games.size()] + "\r\n";
+    }
+    RunResult run;
+    double plain = fastestStart("", run);
+    double withListed = fastestStart(listed, run);
+    double withUnlisted = fastestStart(unlisted, run);
+    EXPECT_TRUE(HasLine(run.out, "  gone199999"));
+    std::ostringstream figures;
+    figures << "plain " << plain << " s, 200,000 listed " << withListed << " s, 200,000 unlisted " << withUnlisted << " s";
+    EXPECT_LT(withUnlisted - plain, 2 * (withListed - plain) + 0.25) << figures.str();
+    // The figure on this machine itself; an emulator's is its own.
+    const char* emulator = getenv("GAMESIFTER_EMULATOR");
+    if (emulator == nullptr || *emulator == '\0') {
+        EXPECT_LT(withUnlisted - plain, 1.0) << figures.str();
+    }
     // A toggle keeps every one of them, once.
     RunResult toggled = Toggle();
     ASSERT_EQ(toggled.status, 0) << toggled.out;
-    EXPECT_EQ(ReadFile(Favorites()), "astromin\r\n" + many);
+    EXPECT_EQ(ReadFile(Favorites()), "astromin\r\n" + unlisted);
 }
 
 // A start removes what saves cut off left, once it is a minute old, and
