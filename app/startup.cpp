@@ -2,6 +2,9 @@
 
 #include "app/absolutepath.h"
 #include "config/settings.h"
+#include "data/favorites.h"
+#include "data/missing.h"
+#include "data/replacefile.h"
 #include "filter/quickfilter.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
@@ -51,6 +54,10 @@ int RunProgram(int argc, char** argv)
     LogLine("Initializing Video");
     InitVideo();
     LogLine("Reading Config");
+    // What saves cut off by a kill or a power cut left: no save of the
+    // file may come in this run to remove it.
+    RemoveLeftoversOf(FavoritesFilePath);
+    RemoveLeftoversOf(MissingFilePath);
     ReadConfig();
     LogLine("Set Initial Filter State");
     SetInitialFilterState(argc, argv);

@@ -6,6 +6,7 @@
 #include "check/temporaries.h"
 #include "check/textwarnings.h"
 #include "check/warnings.h"
+#include "check/wholefiles.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -36,7 +37,9 @@ const char* const Help =
     "group names that run into the help line or past the Groups menu's edge,\n"
     "menu columns that scroll), previews that cover the text or whose\n"
     "transparency will show (counted; tools/fit-previews makes previews that\n"
-    "fit, without transparency), and temporary files left by saves cut off.\n"
+    "fit, without transparency), NUL bytes and files that cannot be read\n"
+    "whole, temporary files left by saves cut off and other files named after\n"
+    "the favorites or the missing-games list.\n"
     "It also warns about a catalogue or main file written in UTF-8 (to convert\n"
     "with iconv -f UTF-8 -t ISO-8859-1), values and patterns with letters beyond\n"
     "ASCII whose case the comparison does not fold, value lists cut at a\n"
@@ -91,6 +94,7 @@ int main(int argc, char** argv)
     ReadCard();
     WarnAboutCard(verbose);
     WarnAboutTextsAndPreviews(verbose);
+    WarnAboutFilesNotReadWhole();
     WarnAboutTemporaries();
     if (counts)
         PrintFilterCounts(CheckOutput.out);

@@ -4,7 +4,8 @@
 #define GAMESIFTER_CHECK_TEMPORARIES_H
 
 // One warning for each temporary beside the favorites and the
-// missing-games list, in name order.
+// missing-games list, in name order, then one for each other file named
+// after one of them with a dot and more (a backup of the user's own).
 void WarnAboutTemporaries();
 
 #endif

@@ -63,12 +63,13 @@ void ReadMainFile()
     char path[256];
     snprintf(path, sizeof path, "%s%s", "./cfg/", "gamesifter.cfg");
     free(MainFileText);
-    long failedAllocation;
-    MainFileText = ReadWholeFile(path, failedAllocation);
+    long failedAllocation, size;
+    MainFileText = ReadWholeFile(path, failedAllocation, size);
     if (MainFileText == NULL) {
         MessageBox("%s not found", path);
         return;
     }
+    LogNulByte(path, MainFileText, size);
     ParseConfig(MainFileText);
     free(MainFileText);
     MainFileText = NULL;

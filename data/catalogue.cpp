@@ -131,8 +131,8 @@ void ReadDrivers()
     LogLine("Reading drivers");
     char path[512];
     snprintf(path, sizeof path, "%s%s", ConfigFolder, DriversFileName);
-    long failedAllocation = 0;
-    char* text = ReadWholeFile(path, failedAllocation);
+    long failedAllocation = 0, size = 0;
+    char* text = ReadWholeFile(path, failedAllocation, size);
     if (text == NULL && failedAllocation != 0) {
         MessageBox("Unable to allocate %ld bytes for drivers %s", failedAllocation, path);
         StopProgram();
@@ -143,6 +143,7 @@ void ReadDrivers()
         StopProgram();
         return;
     }
+    LogNulByte(path, text, size);
     ReadDriversText(text);
     free(text);
 }

@@ -1,5 +1,5 @@
 // Favorite games: read from ./cfg/gamesifter-favorites.cfg into the
-// catalogue's flags at start-up, written back from them on every toggle.
+// catalogue's flags at start-up, written back on every toggle.
 #ifndef GAMESIFTER_FAVORITES_H
 #define GAMESIFTER_FAVORITES_H
 
@@ -11,7 +11,8 @@ public:
     virtual void ParseText() = 0;
 
     char* fileName;
-    // The file's text, NUL-terminated; NULL when the file did not open.
+    // The file's text, NUL-terminated; NULL when the file could not be read
+    // whole (or is not there).
     char* text;
 
 protected:
@@ -32,23 +33,18 @@ public:
 // Names 14 characters long at most: the width the file has always had.
 const int FavoriteLineSize = 15;
 
-// The names of the favorites file that no game of the catalogue has (the
-// catalogue was cut at its capacity, or the game has left it), in the
-// file's order: a save writes them back after the catalogue's favorites.
-struct UnlistedFavorite {
-    char name[FavoriteLineSize];
-};
-struct UnlistedFavoritesRecord {
-    int count;
-    int capacity;
-    UnlistedFavorite* names;
-};
-extern UnlistedFavoritesRecord UnlistedFavorites;
+extern const char FavoritesFilePath[];
 
 // Marks the first game whose short name equals `name`, ignoring case.
 void MarkFavorite(const char* name);
 
-// Rewrites the favorites file from the catalogue's flags.
+// Rewrites the favorites file with the toggles made since the last save:
+// the file is read again as it is now, under its folder's lock, and only
+// the games whose flag changed since change in it, so that a second
+// selector's toggles stay. The games' favorites come in catalogue order,
+// then the file's names that no game has, each once, in the file's order.
+// A file that cannot be read whole (or holds a NUL) is left as it is, with
+// a box that says why; the flags in memory stay toggled all the same.
 void SaveFavorites();
 
 #endif

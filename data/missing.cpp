@@ -5,6 +5,7 @@
 #include "data/catalogue.h"
 #include "data/nameindex.h"
 #include "data/replacefile.h"
+#include "data/wholefile.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
@@ -21,11 +22,11 @@
 #include <sys/stat.h>
 
 MissingListRecord MissingList;
+const char MissingFilePath[] = "./cfg/gamesifter-missing.cfg";
 unsigned MissingListLoads = 0;
 
 namespace {
 
-const char MissingFilePath[] = "./cfg/gamesifter-missing.cfg";
 const char RomFolder[] = "./roms/";
 const int RecordSize = 16;
 const int RecordNameSize = 12;
@@ -79,39 +80,39 @@ int PathExists(const char* format, const char* name, char* path, size_t size)
     return stat(path, &status) == 0;
 }
 
-// A directory in the file's place opens too; it counts as no file.
-FILE* OpenRecordFile()
+// The records of the file read whole; a file shorter than one record
+// gives none.
+void TakeRecords(WholeFileRecord& file)
 {
-    FILE* file = fopen(MissingFilePath, "rb");
-    struct stat status;
-    if (file != NULL && (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))) {
-        fclose(file);
-        return NULL;
-    }
-    return file;
-}
-
-void ReadRecords(FILE* file)
-{
-    long size = 0;
-    if (fseek(file, 0, SEEK_END) == 0)
-        size = ftell(file);
-    if (size < RecordSize)
-        return;
-    long records = size / RecordSize;
+    long records = file.size / RecordSize;
     if (records > INT_MAX / RecordSize) {
         MessageBox("Unabled to allocate %d for gamesifter-missing.cfg", INT_MAX);
+        free(file.text);
         return;
     }
-    int count = (int)records;
-    MissingList.records = static_cast<MissingRecord*>(malloc((size_t)count * RecordSize));
-    if (MissingList.records == NULL) {
-        MessageBox("Unabled to allocate %d for gamesifter-missing.cfg", count * RecordSize);
+    if (records == 0) {
+        free(file.text);
         return;
     }
-    fseek(file, 0, SEEK_SET);
-    MissingList.count = (int)fread(MissingList.records, RecordSize, (size_t)count, file);
+    // The text's buffer is the records' array: they are its bytes.
+    MissingList.records = reinterpret_cast<MissingRecord*>(file.text);
+    MissingList.count = (int)records;
 }
+
+// What a rescan would replace must be read whole, or its writing could
+// lose what was not read: WholeFileRead or WholeFileAbsent when it can be
+// replaced.
+WholeFileState StateOfOldFile(const char* path)
+{
+    WholeFileRecord file;
+    ReadWholeFile(path, file);
+    free(file.text);
+    return file.state;
+}
+
+int Replaceable(WholeFileState state) { return state == WholeFileRead || state == WholeFileAbsent; }
+
+void ShowOldFileKept(WholeFileState state) { MessageBox("Missing list kept: %s", WholeFileProblem(state)); }
 
 }
 
@@ -119,19 +120,25 @@ void LoadMissing()
 {
     MissingListLoads++;
     ReleaseList();
-    FILE* file = OpenRecordFile();
-    if (file == NULL) {
+    WholeFileRecord file;
+    ReadWholeFile(MissingFilePath, file);
+    if (file.text == NULL && file.state != WholeFileNoMemory) {
         if (ConfigSettings.FilterMissingGames == 0)
             return;
         RescanMissing();
-        file = OpenRecordFile();
-        if (file == NULL) {
+        ReadWholeFile(MissingFilePath, file);
+        if (file.text == NULL && file.state != WholeFileNoMemory) {
             MessageBox("%s", CannotReadText);
             return;
         }
     }
-    ReadRecords(file);
-    fclose(file);
+    if (file.state == WholeFileNoMemory) {
+        long records = (file.failedAllocation - 10) / RecordSize;
+        MessageBox("Unabled to allocate %d for gamesifter-missing.cfg",
+                   records > INT_MAX / RecordSize ? INT_MAX : (int)records * RecordSize);
+        return;
+    }
+    TakeRecords(file);
     if (MissingList.count > 0)
         BuildIndex();
 }
@@ -143,10 +150,18 @@ void LoadMissingWritingNothing()
         return;
     }
     ReleaseList();
+    if (ConfigSettings.FilterMissingGames == 0)
+        return;
     // A rescan that could write the file would let the load read it.
-    if (ConfigSettings.FilterMissingGames != 0 && !CouldReplace(MissingFilePath)) {
+    if (!CouldReplace(MissingFilePath)) {
         MessageBox("%s", CannotWriteText);
         MessageBox("%s", CannotReadText);
+    } else {
+        WholeFileState old = StateOfOldFile(MissingFilePath);
+        if (!Replaceable(old)) {
+            ShowOldFileKept(old);
+            MessageBox("%s", CannotReadText);
+        }
     }
 }
 
@@ -189,6 +204,12 @@ void RescanMissing()
     ReplacementFile output;
     if (!BeginReplacement(output, MissingFilePath)) {
         MessageBox("%s", CannotWriteText);
+        return;
+    }
+    WholeFileState old = StateOfOldFile(output.path);
+    if (!Replaceable(old)) {
+        AbandonReplacement(output);
+        ShowOldFileKept(old);
         return;
     }
     if (ScreenSurface == NULL)
@@ -235,11 +256,9 @@ int RomPresent(const char* shortName)
     return PathExists("%s%s.zip", shortName, path, sizeof path) || PathExists("%s%s", shortName, path, sizeof path);
 }
 
+// As LoadMissing takes it: a file it reads without a rescan.
 int MissingFilePresent()
 {
-    FILE* file = OpenRecordFile();
-    if (file == NULL)
-        return 0;
-    fclose(file);
-    return 1;
+    WholeFileState state = StateOfOldFile(MissingFilePath);
+    return state == WholeFileRead || state == WholeFileNoMemory;
 }

@@ -19,6 +19,7 @@ struct MissingListRecord {
 };
 
 extern MissingListRecord MissingList;
+extern const char MissingFilePath[];
 // Counts the loads: answers remembered from one load hold until the next.
 extern unsigned MissingListLoads;
 
@@ -32,6 +33,8 @@ int IsMissing(const char* name);
 // The same answer by comparing every record in turn: what IsMissing does
 // when its index could not be allocated.
 int IsMissingByWalk(const char* name);
+// Writes the file whole from the probes; an old file that is there but
+// cannot be read whole is kept, with a box that says why.
 void RescanMissing();
 // Whether the rom of `shortName` is on the card, probed as the rescan
 // probes: the archive, else a file or folder named like the game.

@@ -1,5 +1,10 @@
+// A 32-bit build must see a file larger than 2 GB for what it is: a
+// regular file, too large to read, not something that fails to be looked at.
+#define _FILE_OFFSET_BITS 64
+
 #include "data/regularfile.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +19,11 @@ int OpenRegularFile(const char* path, int& notRegular)
     // O_NONBLOCK makes open() of a FIFO with no writer return at once.
     int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
+        int openError = errno;
         struct stat status;
         if (stat(path, &status) == 0 && !S_ISREG(status.st_mode))
             notRegular = 1;
+        errno = openError;
         return -1;
     }
     struct stat status;

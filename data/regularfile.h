@@ -8,7 +8,7 @@
 // in blocking mode again once it is known to be a regular file, closed on
 // exec; -1 when it cannot be opened. `notRegular` is 1 when something is
 // there but it is not a regular file (a FIFO, a socket, a device, a
-// directory), otherwise 0.
+// directory), otherwise 0. On -1, errno is that of the open.
 int OpenRegularFile(const char* path, int& notRegular);
 
 #endif

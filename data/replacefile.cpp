@@ -1,24 +1,36 @@
+// A 32-bit build looks at a file larger than 2 GB as at any other.
+#define _FILE_OFFSET_BITS 64
+
 #include "data/replacefile.h"
 
 #include "data/staletemporaries.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
 
 namespace {
 
 // As many links as the system itself follows before it gives up.
 const int LinkLimit = 40;
+// A save holds the folder's lock for a few writes; a selector that holds it
+// longer than this is stuck, and the save gives up rather than hang.
+const int LockWaitMilliseconds = 5000;
+const int LockPollMilliseconds = 10;
 
-// The file `path` stands for once every symbolic link is followed; a link
-// to nowhere stands for the file it would make. 0 when a link cannot be read
-// or the name does not fit.
-int FollowLinks(const char* path, char* target, size_t size)
+}
+
+int ReplacedFileOf(const char* path, char* target, size_t size)
 {
     int length = snprintf(target, size, "%s", path);
     if (length < 0 || (size_t)length >= size)
@@ -47,6 +59,8 @@ int FollowLinks(const char* path, char* target, size_t size)
     return 0;
 }
 
+namespace {
+
 // The mode a file made by fopen would get.
 mode_t NewFileMode()
 {
@@ -55,17 +69,38 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-// Follows `path` into `target` and refuses it exactly where opening the
-// file for writing would have been refused; `exists` tells whether there is
-// a file to keep the mode of.
+// Follows `path` into `target` and refuses it where opening the file for
+// writing would have been refused, and where what is there is no regular
+// file: a rename would put a file in the place of a device, a FIFO or
+// /dev/null itself. `exists` tells whether there is a file to keep the
+// mode of.
 int FindWritableTarget(const char* path, char* target, size_t size, struct stat& status, int& exists)
 {
-    if (!FollowLinks(path, target, size))
+    if (!ReplacedFileOf(path, target, size))
         return 0;
     exists = stat(target, &status) == 0;
     if (exists)
-        return !S_ISDIR(status.st_mode) && access(target, W_OK) == 0;
+        return S_ISREG(status.st_mode) && access(target, W_OK) == 0;
     return errno == ENOENT;
+}
+
+// The folder of `target`, as a path that opens it.
+void FolderOf(const char* target, char* folder, size_t size)
+{
+    const char* slash = strrchr(target, '/');
+    if (slash == NULL)
+        snprintf(folder, size, ".");
+    else if (slash == target)
+        snprintf(folder, size, "/");
+    else
+        snprintf(folder, size, "%.*s", (int)(slash - target), target);
+}
+
+void ReleaseFolder(ReplacementFile& replacement)
+{
+    if (replacement.folder >= 0)
+        close(replacement.folder);
+    replacement.folder = -1;
 }
 
 }
@@ -74,6 +109,7 @@ int BeginReplacement(ReplacementFile& replacement, const char* path)
 {
     replacement.file = NULL;
     replacement.failed = 0;
+    replacement.folder = -1;
     replacement.temporaryPath[0] = '\0';
     struct stat status;
     int exists = 0;
@@ -82,7 +118,8 @@ int BeginReplacement(ReplacementFile& replacement, const char* path)
     mode_t mode = exists ? status.st_mode & 07777 : NewFileMode();
     // What saves cut off by a power cut left beside the file goes first.
     RemoveStaleTemporaries(replacement.path);
-    snprintf(replacement.temporaryPath, sizeof replacement.temporaryPath, "%s.XXXXXX", replacement.path);
+    snprintf(replacement.temporaryPath, sizeof replacement.temporaryPath, "%s%sXXXXXX", replacement.path,
+             TemporaryNameInfix);
     int descriptor = mkstemp(replacement.temporaryPath);
     if (descriptor < 0)
         return 0;
@@ -131,6 +168,8 @@ int CommitReplacement(ReplacementFile& replacement)
         remove(replacement.temporaryPath);
     fclose(replacement.file);
     replacement.file = NULL;
+    // The file is in place: another save may read it while this one syncs.
+    ReleaseFolder(replacement);
     sync();
     return ok;
 }
@@ -140,6 +179,35 @@ void AbandonReplacement(ReplacementFile& replacement)
     remove(replacement.temporaryPath);
     fclose(replacement.file);
     replacement.file = NULL;
+    ReleaseFolder(replacement);
+}
+
+int LockReplacementFolder(ReplacementFile& replacement)
+{
+    char folder[512];
+    FolderOf(replacement.path, folder, sizeof folder);
+    replacement.folder = open(folder, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (replacement.folder < 0)
+        return 0;
+    for (int waited = 0;; waited += LockPollMilliseconds) {
+        if (flock(replacement.folder, LOCK_EX | LOCK_NB) == 0)
+            return 1;
+        // A file system without locks: the save goes on as it always did.
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return 1;
+        if (waited >= LockWaitMilliseconds)
+            break;
+        usleep(LockPollMilliseconds * 1000);
+    }
+    ReleaseFolder(replacement);
+    return 0;
+}
+
+void RemoveLeftoversOf(const char* path)
+{
+    char target[512];
+    if (ReplacedFileOf(path, target, sizeof target))
+        RemoveStaleTemporaries(target);
 }
 
 int CouldReplace(const char* path)
@@ -150,13 +218,7 @@ int CouldReplace(const char* path)
     if (!FindWritableTarget(path, target, sizeof target, status, exists))
         return 0;
     // The temporary file is made in the target's folder.
-    const char* slash = strrchr(target, '/');
     char folder[512];
-    if (slash == NULL)
-        snprintf(folder, sizeof folder, ".");
-    else if (slash == target)
-        snprintf(folder, sizeof folder, "/");
-    else
-        snprintf(folder, sizeof folder, "%.*s", (int)(slash - target), target);
+    FolderOf(target, folder, sizeof folder);
     return access(folder, W_OK | X_OK) == 0;
 }

@@ -26,7 +26,8 @@ const int TemporaryLetters = 6;
 // moment; one written more recently than this is left alone all the same.
 // Either way round, since the console's clock may go back at a reboot.
 const long StaleSeconds = 60;
-const int PathSize = 520;
+// A replacement's temporary: a path of 512 bytes and the temporary's own ending.
+const int PathSize = 540;
 
 int IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -66,16 +67,30 @@ void RemoveIfStale(const char* temporaryPath, void* context)
 
 }
 
+const char TemporaryNameInfix[] = ".gamesifter-tmp-";
+
 int IsTemporaryNameOf(const char* name, const char* fileName)
 {
     size_t length = strlen(fileName);
-    if (length == 0 || strncmp(name, fileName, length) != 0 || name[length] != '.')
+    if (length == 0 || strncmp(name, fileName, length) != 0)
         return 0;
-    for (int i = 1; i <= TemporaryLetters; i++) {
-        if (!IsLetterOrDigit(name[length + i]))
+    const char* letters = name + length;
+    size_t infix = sizeof TemporaryNameInfix - 1;
+    if (strncmp(letters, TemporaryNameInfix, infix) != 0)
+        return 0;
+    letters += infix;
+    for (int i = 0; i < TemporaryLetters; i++) {
+        if (!IsLetterOrDigit(letters[i]))
             return 0;
     }
-    return name[length + 1 + TemporaryLetters] == '\0';
+    return letters[TemporaryLetters] == '\0';
+}
+
+int IsOtherNameBeside(const char* name, const char* fileName)
+{
+    size_t length = strlen(fileName);
+    return length > 0 && strncmp(name, fileName, length) == 0 && name[length] == '.' && name[length + 1] != '\0' &&
+           !IsTemporaryNameOf(name, fileName);
 }
 
 void HoldTemporary(int descriptor)
@@ -86,7 +101,10 @@ void HoldTemporary(int descriptor)
 
 int IsStaleTemporary(const char* path) { return TakeStale(path, 0); }
 
-int ListTemporaries(const char* path, TemporaryFound found, void* context)
+namespace {
+
+int ListNamesBeside(const char* path, int (*named)(const char* name, const char* fileName), int regularOnly,
+                    TemporaryFound found, void* context)
 {
     const char* slash = strrchr(path, '/');
     const char* fileName = slash != NULL ? slash + 1 : path;
@@ -101,18 +119,31 @@ int ListTemporaries(const char* path, TemporaryFound found, void* context)
     int count = 0;
     struct dirent* entry;
     while ((entry = readdir(directory)) != NULL) {
-        if (!IsTemporaryNameOf(entry->d_name, fileName))
+        if (!named(entry->d_name, fileName))
             continue;
         char temporaryPath[PathSize];
         int length = snprintf(temporaryPath, sizeof temporaryPath, "%s%s", folder, entry->d_name);
         struct stat status;
-        if (length < 0 || length >= PathSize || lstat(temporaryPath, &status) != 0 || !S_ISREG(status.st_mode))
+        if (length < 0 || length >= PathSize || lstat(temporaryPath, &status) != 0 ||
+            (regularOnly && !S_ISREG(status.st_mode)))
             continue;
         found(temporaryPath, context);
         count++;
     }
     closedir(directory);
     return count;
+}
+
+}
+
+int ListTemporaries(const char* path, TemporaryFound found, void* context)
+{
+    return ListNamesBeside(path, IsTemporaryNameOf, 1, found, context);
+}
+
+int ListOtherFilesBeside(const char* path, TemporaryFound found, void* context)
+{
+    return ListNamesBeside(path, IsOtherNameBeside, 0, found, context);
 }
 
 int RemoveStaleTemporaries(const char* path)

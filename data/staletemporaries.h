@@ -1,13 +1,18 @@
 // The temporary files of replacements whose process died before it could
 // finish (a power cut or a kill during a save): each stays on the card as
-// <file>.XXXXXX beside the file it was to replace. A replacement holds a
+// <file>.gamesifter-tmp-XXXXXX beside the file it was to replace, a name no
+// one gives a backup of their own, which is never touched. A replacement holds a
 // lock on its temporary while it writes, so a live one is never taken for
 // a leftover, not even one of a second selector in the same folder.
 #ifndef GAMESIFTER_STALETEMPORARIES_H
 #define GAMESIFTER_STALETEMPORARIES_H
 
-// 1 when `name` is `fileName`, a dot and six letters or digits: a name that
-// mkstemp makes for a temporary of that file.
+// What a temporary's name has between the file's name and mkstemp's six
+// letters or digits.
+extern const char TemporaryNameInfix[];
+
+// 1 when `name` is `fileName`, TemporaryNameInfix and six letters or
+// digits: a name that mkstemp makes for a temporary of that file.
 int IsTemporaryNameOf(const char* name, const char* fileName);
 
 // Takes the lock of a temporary just made, for as long as `descriptor` is
@@ -27,5 +32,10 @@ int RemoveStaleTemporaries(const char* path);
 // Calls `found` with the path of every regular file in the folder of `path`
 // whose name is one of `path`'s temporaries, held or not; returns how many.
 int ListTemporaries(const char* path, void (*found)(const char* temporaryPath, void* context), void* context);
+
+// Calls `found` with the path of everything else in the folder of `path`
+// whose name is `path`'s file name, a dot and more (a user's own backup,
+// a temporary of an older selector); returns how many. Nothing removes them.
+int ListOtherFilesBeside(const char* path, void (*found)(const char* otherPath, void* context), void* context);
 
 #endif

@@ -1,5 +1,6 @@
-// SIGTERM and SIGINT, in every build: the program ends at its next look at
-// the buttons, with status 0 and its console lines written out.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT, in every build: the program ends at
+// its next look at the buttons, with status 0 and its console lines written
+// out. SIGPIPE is ignored: a console that went away ends nothing.
 #ifndef GAMESIFTER_STOPSIGNALS_H
 #define GAMESIFTER_STOPSIGNALS_H
 

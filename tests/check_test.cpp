@@ -506,22 +506,32 @@ TEST_F(CardCheck, StartUpRescanThatCannotWriteTheFile)
 
 // Each temporary a save cut off left is named, none is removed; files of
 // other names, and links, are none of the selector's.
+// The selector's own temporaries by their name, and the other files named
+// after its files, which it never touches: a user's backups, the
+// temporaries of an older selector, a link.
 TEST_F(CardCheck, TemporariesLeftBySavesCutOff)
 {
-    for (const char* name : { "gamesifter-favorites.cfg.zX81ab", "gamesifter-favorites.cfg.Ab3dE9",
-                              "gamesifter-missing.cfg.Qw3rty", "gamesifter-favorites.cfg.tmp",
-                              "gamesifter.cfg.Ab3dE9" })
+    for (const char* name : { "gamesifter-favorites.cfg.gamesifter-tmp-zX81ab",
+                              "gamesifter-favorites.cfg.gamesifter-tmp-Ab3dE9",
+                              "gamesifter-missing.cfg.gamesifter-tmp-Qw3rty", "gamesifter-favorites.cfg.backup",
+                              "gamesifter-missing.cfg.bak001", "gamesifter.cfg.Ab3dE9" })
         WriteFile(card + "/cfg/" + name, "pacm");
     std::filesystem::create_symlink("gamesifter-favorites.cfg", card + "/cfg/gamesifter-favorites.cfg.Link01");
     std::string before = Listing(card);
     RunResult run = Check();
-    EXPECT_EQ(run.out, "cfg/gamesifter-favorites.cfg.Ab3dE9: warning: left by a save of cfg/gamesifter-favorites.cfg "
-                       "that did not finish; the selector's next save of that file removes it\n"
-                       "cfg/gamesifter-favorites.cfg.zX81ab: warning: left by a save of cfg/gamesifter-favorites.cfg "
-                       "that did not finish; the selector's next save of that file removes it\n"
-                       "cfg/gamesifter-missing.cfg.Qw3rty: warning: left by a save of cfg/gamesifter-missing.cfg "
-                       "that did not finish; the selector's next save of that file removes it\n"
-                       "0 message boxes, 0 fatal stops, 3 warnings.\n");
+    const std::string left = ": warning: left by a save of cfg/gamesifter-";
+    const std::string removed = " that did not finish; the selector removes it at its next start or save of that "
+                                "file, once it is a minute old\n";
+    EXPECT_EQ(run.out, "cfg/gamesifter-favorites.cfg.gamesifter-tmp-Ab3dE9" + left + "favorites.cfg" + removed +
+                       "cfg/gamesifter-favorites.cfg.gamesifter-tmp-zX81ab" + left + "favorites.cfg" + removed +
+                       "cfg/gamesifter-favorites.cfg.Link01: warning: unknown file beside "
+                       "cfg/gamesifter-favorites.cfg: the selector neither reads nor removes it\n"
+                       "cfg/gamesifter-favorites.cfg.backup: warning: unknown file beside "
+                       "cfg/gamesifter-favorites.cfg: the selector neither reads nor removes it\n"
+                       "cfg/gamesifter-missing.cfg.gamesifter-tmp-Qw3rty" + left + "missing.cfg" + removed +
+                       "cfg/gamesifter-missing.cfg.bak001: warning: unknown file beside "
+                       "cfg/gamesifter-missing.cfg: the selector neither reads nor removes it\n"
+                       "0 message boxes, 0 fatal stops, 6 warnings.\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Listing(card), before);
 }

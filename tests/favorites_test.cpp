@@ -194,9 +194,9 @@ TEST_F(FavoritesRun, NamesOfNoStoredGameOutliveEveryToggle)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "The catalogue is full at 2000 drivers: 100 more lines left out"),
               lines.end())
         << run.out;
-    // g0000 on, g0001 off; the rest in the file's order, as the file wrote
-    // them, a name listed twice twice.
-    EXPECT_EQ(ReadFile(card + "/cfg/gamesifter-favorites.cfg"), "g0000\r\ng2050\r\ngone\r\nG2099\r\ng2050\r\n");
+    // g0000 on, g0001 off; the rest in the file's order, a name listed
+    // twice once.
+    EXPECT_EQ(ReadFile(card + "/cfg/gamesifter-favorites.cfg"), "g0000\r\ng2050\r\ngone\r\nG2099\r\n");
 }
 
 std::string SaveShowing()
@@ -276,9 +276,9 @@ TEST_F(FavoritesTest, LinkedFileIsUpdatedAndTheLinkStays)
 
 TEST_F(FavoritesTest, FileKeepsItsMode)
 {
-    ReadCatalogueOf({ "pacman" });
-    GameCatalogue.entries[0].favorite = 1;
     for (mode_t mode : { 0600, 0640, 0664 }) {
+        ReadCatalogueOf({ "pacman" });
+        GameCatalogue.entries[0].favorite = 1;
         WriteFile(FavoritesPath, "");
         ASSERT_EQ(chmod(FavoritesPath, mode), 0);
         EXPECT_EQ(SaveShowing(), "");

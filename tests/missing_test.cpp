@@ -467,7 +467,7 @@ TEST_F(MissingTest, ReloadReplacesTheList)
     EXPECT_EQ(IsMissing("c"), 1);
 }
 
-// SIGTERM in the middle of a rescan of 2000 games, on the program binary.
+// A stop signal in the middle of a rescan of 2000 games, on the program binary.
 // Its console goes into a small pipe that the test stops reading once the
 // rescan has begun, so the rescan cannot get further than the pipe holds
 // until the signal has come.
@@ -506,17 +506,23 @@ TEST_F(RescanRun, StopSignalBetweenGamesKeepsTheOldFileOrNone)
     WriteFile(card + "/cfg/gamesifter-drivers.cfg", drivers);
     const std::string missingFile = card + "/cfg/gamesifter-missing.cfg";
     const std::string old = Record("oldgame") + Record("another");
+    // START, left to Adv, up twice to Rescan Missing Games, B.
+    const char* fromTheMenu = "200:8:1,250:8:0,400:2:1,450:2:0,600:0:1,650:0:0,800:0:1,850:0:0,"
+                              "1000:13:1,1050:13:0,4000000000:14:0";
     const struct {
         const char* what;
         bool oldFile;
         const char* filterMissing;
         const char* buttons;
+        int signal;
+        const char* last;
     } cases[] = {
         // No list and Filter-Missing-Games on: start-up rescans.
-        {"the rescan at start-up", false, "YES", "4000000000:14:0"},
-        // START, left to Adv, up twice to Rescan Missing Games, B.
-        {"the rescan from the menu", true, "NO", "200:8:1,250:8:0,400:2:1,450:2:0,600:0:1,650:0:0,800:0:1,850:0:0,"
-                                                 "1000:13:1,1050:13:0,4000000000:14:0"},
+        {"the rescan at start-up", false, "YES", "4000000000:14:0", SIGTERM, "Exiting on SIGTERM"},
+        {"the rescan from the menu", true, "NO", fromTheMenu, SIGTERM, "Exiting on SIGTERM"},
+        // A terminal that closes, and the quit key.
+        {"SIGHUP in the rescan at start-up", false, "YES", "4000000000:14:0", SIGHUP, "Exiting on SIGHUP"},
+        {"SIGQUIT in the rescan from the menu", true, "NO", fromTheMenu, SIGQUIT, "Exiting on SIGQUIT"},
     };
     for (const auto& c : cases) {
         WriteFile(card + "/cfg/gamesifter.cfg", std::string("RUN-ON-EXIT \"EXIT\"\nRepeat-Delay 10000\nUpdate-Image-Freq 100000\n") +
@@ -534,7 +540,7 @@ TEST_F(RescanRun, StopSignalBetweenGamesKeepsTheOldFileOrNone)
         std::string out;
         bool begun = ReadUntil(console[0], out, "Searching for ");
         size_t readBeforeSignal = out.size();
-        kill(running.pid, SIGTERM);
+        kill(running.pid, c.signal);
         bool ended = ReadUntil(console[0], out, "");
         close(console[0]);
         RunResult run = FinishBinary(running, 60);
@@ -543,7 +549,7 @@ TEST_F(RescanRun, StopSignalBetweenGamesKeepsTheOldFileOrNone)
         EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
         std::vector<std::string> lines = Lines(out);
         ASSERT_FALSE(lines.empty()) << c.what;
-        EXPECT_EQ(lines.back(), "Exiting on SIGTERM") << c.what;
+        EXPECT_EQ(lines.back(), c.last) << c.what;
         // Up to the signal at most what was read, the pipe's 4 KB and the
         // program's 4 KB buffer were written; then one game more at most.
         size_t searched = std::count_if(lines.begin(), lines.end(),

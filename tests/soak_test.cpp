@@ -60,7 +60,8 @@ char LaunchState[1024];
 
 // The catalogue's favorites, then the names of the original file that no
 // game has, as the file had them (blanks before a name and comments not
-// read, a name cut to 14 characters).
+// read, each name once; a name that is a game's by its first 14
+// characters is that game's).
 std::string ExpectedFavorites()
 {
     std::string text;
@@ -68,19 +69,25 @@ std::string ExpectedFavorites()
         if (GameCatalogue.entries[i].favorite)
             text += std::string(GameCatalogue.entries[i].shortName) + "\r\n";
     std::istringstream lines(OriginalFavorites);
+    std::vector<std::string> unlisted;
     for (std::string line; std::getline(lines, line);) {
         size_t start = line.find_first_not_of(" \t\f\b");
         if (start == std::string::npos || line[start] == '#')
             continue;
         std::string name = line.substr(start);
-        name = name.substr(0, std::min(name.find('\r'), (size_t)14));
+        name = name.substr(0, name.find('\r'));
         if (name.empty())
             continue;
         bool listed = false;
         for (int i = 0; i < GameCatalogue.count && !listed; i++)
-            listed = strcasecmp(GameCatalogue.entries[i].shortName, name.c_str()) == 0;
-        if (!listed)
+            listed = strcasecmp(GameCatalogue.entries[i].shortName, name.c_str()) == 0 ||
+                     strcasecmp(GameCatalogue.entries[i].shortName, name.substr(0, 14).c_str()) == 0;
+        for (const std::string& kept : unlisted)
+            listed = listed || strcasecmp(kept.c_str(), name.c_str()) == 0;
+        if (!listed) {
+            unlisted.push_back(name);
             text += name + "\r\n";
+        }
     }
     return text;
 }

@@ -120,7 +120,8 @@ TEST_F(StaleTemporariesTest, SaveCutOffByAKillLeavesNothingAfterTheNextSave)
     Age("cfg/" + left[0], 61);
     Save();
     EXPECT_TRUE(FavoritesTemporaries().empty());
-    EXPECT_EQ(ReadFile(FavoritesPath), "pacman\r\n");
+    // The toggle of pacman, in the file as it was.
+    EXPECT_EQ(ReadFile(FavoritesPath), "pacman\r\ngalaga\r\n");
     EXPECT_EQ(NamesIn("cfg"), (std::vector<std::string>{ "gamesifter-drivers.cfg", "gamesifter-favorites.cfg" }));
 }
 
@@ -146,6 +147,11 @@ TEST_F(StaleTemporariesTest, KillsAtRandomMomentsLeaveNothingAfterTheNextSave)
     }
     for (const std::string& name : FavoritesTemporaries())
         Age("cfg/" + name, 3600);
+    // This process toggles galaga off: the file, as the kills left it,
+    // changes by that alone.
+    GameCatalogue.entries[1].favorite = 1;
+    Save();
+    GameCatalogue.entries[1].favorite = 0;
     Save();
     EXPECT_TRUE(FavoritesTemporaries().empty());
     EXPECT_EQ(ReadFile(FavoritesPath), "pacman\r\n");
@@ -173,21 +179,26 @@ struct LeftoverCase {
 };
 
 const LeftoverCase LeftoverCases[] = {
-    { "gamesifter-favorites.cfg.aZ09Qx", 3600, true },
+    { "gamesifter-favorites.cfg.gamesifter-tmp-aZ09Qx", 3600, true },
     // A clock set back at a reboot makes the leftover newer than now.
-    { "gamesifter-favorites.cfg.Ab3dE9", -3600, true },
-    { "gamesifter-favorites.cfg.Fresh1", 0, false },
-    { "gamesifter-favorites.cfg.Ab3dE", 3600, false },
-    { "gamesifter-favorites.cfg.Ab3dE90", 3600, false },
-    { "gamesifter-favorites.cfg.Ab-dE9", 3600, false },
-    { "gamesifter-favorites.cfg.Ab dE9", 3600, false },
-    { "gamesifter-favorites.cfgXAb3dE9", 3600, false },
+    { "gamesifter-favorites.cfg.gamesifter-tmp-Ab3dE9", -3600, true },
+    { "gamesifter-favorites.cfg.gamesifter-tmp-Fresh1", 0, false },
+    { "gamesifter-favorites.cfg.gamesifter-tmp-Ab3dE", 3600, false },
+    { "gamesifter-favorites.cfg.gamesifter-tmp-Ab3dE90", 3600, false },
+    { "gamesifter-favorites.cfg.gamesifter-tmp-Ab-dE9", 3600, false },
+    { "gamesifter-favorites.cfg.gamesifter-tmpxAb3dE9", 3600, false },
+    { "gamesifter-favorites.cfggamesifter-tmp-Ab3dE9", 3600, false },
+    // A user's own backups, of any six letters or digits too, a day old.
+    { "gamesifter-favorites.cfg.backup", 86400, false },
+    { "gamesifter-favorites.cfg.bak001", 86400, false },
+    { "gamesifter-favorites.cfg.before", 86400, false },
+    { "gamesifter-favorites.cfg.2027v1", 86400, false },
     { "gamesifter-favorites.cfg.tmp", 3600, false },
-    { "Gamesifter-favorites.cfg.Ab3dE9", 3600, false },
-    { "xgamesifter-favorites.cfg.Ab3dE9", 3600, false },
-    { "gamesifter-drivers.cfg.Ab3dE9", 3600, false },
+    { "Gamesifter-favorites.cfg.gamesifter-tmp-Ab3dE9", 3600, false },
+    { "xgamesifter-favorites.cfg.gamesifter-tmp-Ab3dE9", 3600, false },
+    { "gamesifter-drivers.cfg.gamesifter-tmp-Ab3dE9", 3600, false },
     // The missing list's own go with its own rescan, not with this save.
-    { "gamesifter-missing.cfg.Ab3dE9", 3600, false },
+    { "gamesifter-missing.cfg.gamesifter-tmp-Ab3dE9", 3600, false },
 };
 
 TEST_F(StaleTemporariesTest, OnlyOldUnheldFilesOfTheTemporaryNameGo)
@@ -207,16 +218,16 @@ TEST_F(StaleTemporariesTest, LinksAndFoldersOfTheNameStay)
 {
     WriteFile("outside.cfg", "keep");
     Age("outside.cfg", 3600);
-    std::filesystem::create_symlink("../outside.cfg", "cfg/gamesifter-favorites.cfg.Link01");
-    Age("cfg/gamesifter-favorites.cfg.Link01", 3600);
-    std::filesystem::create_symlink("../gone.cfg", "cfg/gamesifter-favorites.cfg.Link02");
-    std::filesystem::create_directory("cfg/gamesifter-favorites.cfg.Fold01");
-    Age("cfg/gamesifter-favorites.cfg.Fold01", 3600);
+    std::filesystem::create_symlink("../outside.cfg", "cfg/gamesifter-favorites.cfg.gamesifter-tmp-Link01");
+    Age("cfg/gamesifter-favorites.cfg.gamesifter-tmp-Link01", 3600);
+    std::filesystem::create_symlink("../gone.cfg", "cfg/gamesifter-favorites.cfg.gamesifter-tmp-Link02");
+    std::filesystem::create_directory("cfg/gamesifter-favorites.cfg.gamesifter-tmp-Fold01");
+    Age("cfg/gamesifter-favorites.cfg.gamesifter-tmp-Fold01", 3600);
     Save();
-    EXPECT_TRUE(std::filesystem::is_symlink("cfg/gamesifter-favorites.cfg.Link01"));
-    EXPECT_TRUE(std::filesystem::is_symlink("cfg/gamesifter-favorites.cfg.Link02"));
+    EXPECT_TRUE(std::filesystem::is_symlink("cfg/gamesifter-favorites.cfg.gamesifter-tmp-Link01"));
+    EXPECT_TRUE(std::filesystem::is_symlink("cfg/gamesifter-favorites.cfg.gamesifter-tmp-Link02"));
     EXPECT_EQ(ReadFile("outside.cfg"), "keep");
-    EXPECT_TRUE(std::filesystem::is_directory("cfg/gamesifter-favorites.cfg.Fold01"));
+    EXPECT_TRUE(std::filesystem::is_directory("cfg/gamesifter-favorites.cfg.gamesifter-tmp-Fold01"));
 }
 
 // A linked favorites file is replaced beside its target, and that is
@@ -226,26 +237,26 @@ TEST_F(StaleTemporariesTest, LeftoversOfALinkedFileAreBesideItsTarget)
     std::filesystem::create_directories("shared");
     WriteFile("shared/favorites.cfg", "galaga\r\n");
     std::filesystem::create_symlink("../shared/favorites.cfg", FavoritesPath);
-    WriteFile("shared/favorites.cfg.Old001", "x");
-    Age("shared/favorites.cfg.Old001", 3600);
+    WriteFile("shared/favorites.cfg.gamesifter-tmp-Old001", "x");
+    Age("shared/favorites.cfg.gamesifter-tmp-Old001", 3600);
     Save();
     EXPECT_EQ(NamesIn("shared"), std::vector<std::string>{ "favorites.cfg" });
-    EXPECT_EQ(ReadFile("shared/favorites.cfg"), "pacman\r\n");
+    EXPECT_EQ(ReadFile("shared/favorites.cfg"), "pacman\r\ngalaga\r\n");
 }
 
 TEST_F(StaleTemporariesTest, RescanRemovesTheMissingListsLeftovers)
 {
-    WriteFile("cfg/gamesifter-missing.cfg.Old001", "x");
-    Age("cfg/gamesifter-missing.cfg.Old001", 3600);
-    WriteFile("cfg/gamesifter-favorites.cfg.Old001", "x");
-    Age("cfg/gamesifter-favorites.cfg.Old001", 3600);
+    WriteFile("cfg/gamesifter-missing.cfg.gamesifter-tmp-Old001", "x");
+    Age("cfg/gamesifter-missing.cfg.gamesifter-tmp-Old001", 3600);
+    WriteFile("cfg/gamesifter-favorites.cfg.gamesifter-tmp-Old001", "x");
+    Age("cfg/gamesifter-favorites.cfg.gamesifter-tmp-Old001", 3600);
     InitVideo();
     ConsoleCapture console;
     console.Start();
     RescanMissing();
     console.Stop();
-    EXPECT_FALSE(FileExists("cfg/gamesifter-missing.cfg.Old001"));
-    EXPECT_TRUE(FileExists("cfg/gamesifter-favorites.cfg.Old001"));
+    EXPECT_FALSE(FileExists("cfg/gamesifter-missing.cfg.gamesifter-tmp-Old001"));
+    EXPECT_TRUE(FileExists("cfg/gamesifter-favorites.cfg.gamesifter-tmp-Old001"));
     EXPECT_EQ(ReadFile("cfg/gamesifter-missing.cfg").size(), 32u);
 }
 

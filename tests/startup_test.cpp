@@ -102,8 +102,8 @@ TEST_F(WholeRun, WithoutAnyButtonTheMessageWaits)
     EXPECT_EQ(run.status, TestScriptEndedStatus);
 }
 
-// SIGTERM or SIGINT ends the run wherever it waits for the buttons: status
-// 0, every console line out, the last one naming the signal.
+// SIGTERM, SIGINT, SIGHUP or SIGQUIT ends the run wherever it waits for the
+// buttons: status 0, every console line out, the last one naming the signal.
 TEST_F(WholeRun, StopSignalsEndTheRunWithStatusZero)
 {
     const struct {
@@ -115,6 +115,8 @@ TEST_F(WholeRun, StopSignalsEndTheRunWithStatusZero)
     } cases[] = {
         {"SIGTERM on the list", SIGTERM, false, "Starting Game Selector", "Exiting on SIGTERM"},
         {"SIGINT on the list", SIGINT, false, "Starting Game Selector", "Exiting on SIGINT"},
+        {"SIGHUP on the list", SIGHUP, false, "Starting Game Selector", "Exiting on SIGHUP"},
+        {"SIGQUIT on the list", SIGQUIT, false, "Starting Game Selector", "Exiting on SIGQUIT"},
         {"SIGTERM while a message box waits", SIGTERM, true, "Pause: Pos [12/", "Exiting on SIGTERM"},
     };
     const std::string config = ReadFile(card + "/cfg/gamesifter.cfg");
@@ -140,6 +142,21 @@ TEST_F(WholeRun, StopSignalsEndTheRunWithStatusZero)
         ASSERT_FALSE(lines.empty()) << c.what;
         EXPECT_EQ(lines.back(), c.last) << c.what << "\n" << run.out;
     }
+}
+
+// A console that went away (gamesifter | head -5) ends nothing: the run
+// goes on to its way out, past every line it can no longer write.
+TEST_F(WholeRun, ClosedConsoleEndsNothing)
+{
+    int console[2];
+    ASSERT_EQ(pipe(console), 0);
+    close(console[0]);
+    RunningBinary running =
+        StartBinary(program, {}, {{"GAMESIFTER_TEST_BUTTONS", "200:10:1,300:11:1,400:10:0,400:11:0"}}, console[1]);
+    close(console[1]);
+    ASSERT_GT(running.pid, 0);
+    RunResult run = FinishBinary(running, 60);
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST_F(StartupRun, PathsAreMadeAbsoluteAgainstTheCurrentDirectory)
