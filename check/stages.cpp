@@ -5,7 +5,7 @@
 #include "check/misread.h"
 #include "check/screenfit.h"
 #include "config/patternguard.h"
-#include "guard/patterntrial.h"
+#include "guard/patternworker.h"
 #include "config/readingplace.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
@@ -123,6 +123,24 @@ void CheckFavoriteName(const char* name)
         WarnHere("favorite \"%s\" names no game of the catalogue", name);
 }
 
+// A filter's patterns are matched as it is applied, after the file is
+// read: what is said of them is about where they were read.
+void PointAtAppliedPattern(int exclude)
+{
+    if (ReadingPlace.text != NULL || ConfigSettings.Groups == NULL)
+        return;
+    int g = ConfigSettings.CurrentGroup;
+    int f = g >= 0 && g < ConfigSettings.GroupCount ? ConfigSettings.Groups[g].currentFilterIndex : -1;
+    for (int i = 0; i < CardPlaces.groupCount; i++) {
+        const CheckedGroup& group = CardPlaces.groups[i];
+        if (!group.enabled || group.index != g || f < 0 || 2 * f + 1 >= group.patternCount)
+            continue;
+        CheckFile(MainFile, 1);
+        CheckOutput.place = group.patterns[2 * f + (exclude != 0)];
+        return;
+    }
+}
+
 void NoteMark(ReadingMark mark, const char* name, int number)
 {
     CheckPlace place = CurrentPlace();
@@ -142,9 +160,17 @@ void NoteMark(ReadingMark mark, const char* name, int number)
         BeginGroup(name, place);
         break;
     case MarkFilter:
-        if (GroupPending)
+        if (GroupPending) {
             AddPlace(PendingGroup.filters, PendingGroup.filterCount, PendingGroup.filterCapacity, place);
+            CheckPlace none = { 0, 0 };
+            AddPlace(PendingGroup.patterns, PendingGroup.patternCount, PendingGroup.patternCapacity, none);
+            AddPlace(PendingGroup.patterns, PendingGroup.patternCount, PendingGroup.patternCapacity, none);
+        }
         NoteFilterDescriptionRead(name);
+        break;
+    case MarkPatternRead:
+        if (GroupPending && PendingGroup.patternCount >= 2)
+            PendingGroup.patterns[PendingGroup.patternCount - 2 + (number != 0)] = place;
         break;
     case MarkUnreadRest:
         if (WarnAboutPlusValue())
@@ -153,12 +179,13 @@ void NoteMark(ReadingMark mark, const char* name, int number)
                  ReadingPlace.text[ReadingOffset()]);
         break;
     case MarkCostlyPattern: {
+        PointAtAppliedPattern(number);
         char figures[256];
-        DescribePatternTrial(figures, sizeof figures);
-        PatternVerdict verdict = LastPatternTrial.verdict;
-        if (verdict == PatternNotMeasured || verdict == PatternWorkerHeldUp || verdict == PatternStartUpSpent)
+        DescribePatternMeasure(figures, sizeof figures);
+        PatternVerdict verdict = LastPatternMeasure.verdict;
+        if (verdict == PatternNotMeasured || verdict == PatternWorkerHeldUp || verdict == PatternKilledFromOutside)
             WarnHere("pattern refused by the selector (it %s): \"%s\"", figures, name);
-        else if (PatternTrialNearLimit())
+        else if (PatternMeasureNearLimit())
             WarnHere("pattern refused as too costly for the console (it %s; within 20 %% of the limit: the console "
                      "may take it): \"%s\"", figures, name);
         else
@@ -166,8 +193,9 @@ void NoteMark(ReadingMark mark, const char* name, int number)
         break;
     }
     case MarkPatternNearLimit: {
+        PointAtAppliedPattern(number);
         char figures[256];
-        DescribePatternTrial(figures, sizeof figures);
+        DescribePatternMeasure(figures, sizeof figures);
         WarnHere("pattern within 20 %% of the limit: the console may refuse it (it %s): \"%s\"", figures, name);
         break;
     }
@@ -263,5 +291,6 @@ void ReadCard()
     if (CardPlaces.mainFileRead)
         RunStage(SelectDefaultsStage);
     RunStage(LoadSkinStage);
-    ReadingMarks = NULL;
+    // Still listening: a filter's patterns are matched when the checker
+    // applies it, and what is said of them is about their lines.
 }

@@ -18,6 +18,12 @@ struct CheckedGroup {
     CheckPlace* filters;
     int filterCount;
     int filterCapacity;
+    // Where each filter's include and EXCLUDE patterns were read, two
+    // places a filter (line 0 for none): a filter's patterns are matched
+    // when it is applied, and their reports are about these places.
+    CheckPlace* patterns;
+    int patternCount;
+    int patternCapacity;
 };
 
 // An entry of Driver-Locations or Game-Optimized-Drivers.

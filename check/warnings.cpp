@@ -188,6 +188,8 @@ void WarnAboutFilters()
 {
     int filterMissing = ConfigSettings.FilterMissingGames;
     ConfigSettings.FilterMissingGames = 0;
+    // A pattern's reports point the output at its line, for their time.
+    CheckOutputRecord before = CheckOutput;
     QuickFilterText[0] = '\0';
     for (int g = 0; g < ConfigSettings.GroupCount; g++) {
         const CheckedGroup* checked = CheckedGroupAt(g);
@@ -210,6 +212,9 @@ void WarnAboutFilters()
         }
     }
     ConfigSettings.FilterMissingGames = filterMissing;
+    CheckOutput.fileName = before.fileName;
+    CheckOutput.columns = before.columns;
+    CheckOutput.place = before.place;
 }
 
 void WarnAboutDefaults()
