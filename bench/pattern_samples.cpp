@@ -1,12 +1,13 @@
 #include "bench/pattern_samples.h"
 
-#include "guard/cheappattern.h"
-
 #include <cctype>
 #include <cstring>
 #include <set>
 
 namespace {
+
+// Broad atoms (".", brackets, \\w, \\S) a random pattern holds at most.
+const int BroadAtomsAtMost = 4;
 
 const char* const Words[] = { "Pac", "Space", "Galaxy", "Street", "Fighter", "Dragon", "Ninja", "Man", "Super",
                               "Mega", "Turbo", "Racer", "Star", "Force", "Knight", "Zone", "Thunder", "Blade",
@@ -86,7 +87,7 @@ std::string Sequence(std::mt19937& random, int& broad, int depth, bool& repeats)
 std::string Atom(std::mt19937& random, int& broad, int depth)
 {
     unsigned kind = random() % 10;
-    if (kind < 2 && broad < CheapPatternBroadAtoms) {
+    if (kind < 2 && broad < BroadAtomsAtMost) {
         broad++;
         const char* const broadAtoms[] = { ".", "[^ ]", "[^)]", "\\w", "\\S" };
         return broadAtoms[random() % 5];
@@ -188,15 +189,6 @@ std::string BranchesAndRunsShape(std::mt19937& random)
 std::string RandomPatternShape(std::mt19937& random)
 {
     return random() % 3 == 0 ? BranchesAndRunsShape(random) : WordShape(random);
-}
-
-std::string CheapRandomPattern(std::mt19937& random)
-{
-    for (;;) {
-        std::string pattern = RandomPatternShape(random);
-        if (PatternCheapByConstruction(pattern.c_str()))
-            return pattern;
-    }
 }
 
 std::string TitleList(const std::vector<SampleGame>& games, size_t characters)

@@ -114,6 +114,11 @@ const PatternMatchSet* FilterMatchSet(const Filter& filter)
     set->count = count;
     set->ready = 1;
     LastPatternMeasure = job.includeMeasure;
+    // One that does not compile was shown at reading, and passes nothing.
+    if (job.includeMeasure.verdict == PatternInvalid) {
+        set->refused = 1;
+        return set;
+    }
     if (job.includeMeasure.verdict != PatternPassed) {
         // Not measured is not the pattern's doing: its next apply tries again.
         set->ready = !NotMeasured(job.includeMeasure.verdict);
@@ -126,6 +131,8 @@ const PatternMatchSet* FilterMatchSet(const Filter& filter)
         return set;
     }
     LastPatternMeasure = job.excludeMeasure;
+    if (job.excludeMeasure.verdict == PatternInvalid)
+        return set;
     if (job.excludeMeasure.verdict != PatternPassed) {
         set->ready = !NotMeasured(job.excludeMeasure.verdict);
         ReportRefusal(job.exclude, 1);

@@ -731,8 +731,9 @@ void MatchInWorker(PatternSetJob& job)
     JobRequest request = Request(MatchJob, job.field, job.count, job.include, job.exclude);
     WorkerLink link = { 0, -1 };
     RunInWorker(link, request, job.include, job.exclude, job.bits, excluded, job.includeMeasure, job.excludeMeasure);
+    // One that answered ends by itself once its end of the socket closes.
     double workerSeconds;
-    EndWorker(link, 1, workerSeconds);
+    EndWorker(link, 0, workerSeconds);
     if (job.includeMeasure.verdict != PatternPassed)
         memset(job.bits, 0, (size_t)size);
     else if (job.exclude != NULL && job.excludeMeasure.verdict == PatternPassed)
