@@ -2,7 +2,9 @@
 // it matches a filter, on a catalogue of 2000 sample games:
 //   pattern_cost table            the patterns users, the fuzzer and an
 //                                 adversary wrote
-//   pattern_cost one PATTERN      one pattern (upper-cased as a filter's)
+//   pattern_cost one PATTERN [long]  one pattern (upper-cased as a filter's)
+//                                 on ALL, of the sample titles or of lines
+//                                 of 511 characters
 #include "bench/pattern_samples.h"
 #include "config/patterncase.h"
 #include "config/patternguard.h"
@@ -22,12 +24,12 @@
 
 namespace {
 
-void ReadSampleCatalogue()
+void ReadSampleCatalogue(bool longLines)
 {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("pattern_cost." + std::to_string(getpid()));
     fs::create_directories(dir / "cfg");
-    std::ofstream(dir / "cfg/gamesifter-drivers.cfg", std::ios::binary) << SampleDriversFile(SampleGames(2000));
+    std::ofstream(dir / "cfg/gamesifter-drivers.cfg", std::ios::binary) << SampleDriversFile(longLines ? LongLineGames(2000) : SampleGames(2000));
     fs::current_path(dir);
     fflush(stdout);
     // The reader's log lines are not what is measured.
@@ -111,15 +113,17 @@ void Table()
 int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
-    ReadSampleCatalogue();
+    // Lines of 511 characters, the longest the catalogue reads.
+    bool longLines = argc > 3 && std::string(argv[3]) == "long";
+    ReadSampleCatalogue(longLines);
     if (mode == "table") {
         Table();
         return 0;
     }
     if (mode == "one" && argc > 2) {
-        Show(argv[2]);
+        Show(argv[2], FieldAll);
         return 0;
     }
-    fprintf(stderr, "usage: pattern_cost table | one PATTERN\n");
+    fprintf(stderr, "usage: pattern_cost table | one PATTERN [long]\n");
     return 2;
 }

@@ -134,6 +134,23 @@ std::string SampleDriversFile(const std::vector<SampleGame>& games)
     return file;
 }
 
+std::vector<SampleGame> LongLineGames(int count, unsigned seed)
+{
+    std::vector<SampleGame> games = SampleGames(count, seed);
+    for (SampleGame& game : games) {
+        // The line's quotes, commas and the other fields around it.
+        size_t room = 511 - (2 + 1 + game.shortName.size() + strlen(",1990,Maker,,Genre,Category"));
+        std::string text = game.description;
+        while (text.size() < room)
+            text += " " + game.description;
+        game.description = text.substr(0, room);
+        // No blank at the end, where the reader would keep it all the same.
+        if (game.description.back() == ' ')
+            game.description.back() = 'X';
+    }
+    return games;
+}
+
 namespace {
 
 // A candidate as users write them: branches of words, brackets and groups.

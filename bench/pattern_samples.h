@@ -17,6 +17,10 @@ struct SampleGame {
 // `count` games, the same for the same seed; short names are unique.
 std::vector<SampleGame> SampleGames(int count, unsigned seed = 1);
 
+// `count` games whose drivers-file lines are 511 characters long, the
+// longest the catalogue reads: descriptions of titles said again and again.
+std::vector<SampleGame> LongLineGames(int count, unsigned seed = 1);
+
 // The games as the lines of a drivers file.
 std::string SampleDriversFile(const std::vector<SampleGame>& games);
 

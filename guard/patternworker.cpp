@@ -609,9 +609,11 @@ int RunInWorker(WorkerLink& link, const JobRequest& request, const char* include
     int parts = exclude != NULL ? 2 : 1;
     PatternMeasureRecord* measures[2] = { &includeMeasure, &excludeMeasure };
     unsigned char* bits[2] = { includeBits, excludeBits };
+    int lastSignal = 0;
     for (int start = 0; start < WorkerStarts; start++) {
-        NotMeasured(includeMeasure, PatternNotMeasured, compileOnly);
+        NotMeasured(includeMeasure, start == 0 ? PatternNotMeasured : PatternKilledFromOutside, compileOnly);
         NotMeasured(excludeMeasure, PatternNotMeasured, compileOnly);
+        includeMeasure.signal = lastSignal;
         if (link.pid <= 0 && !StartWorker(link))
             return 0;
         JobStarted started;
@@ -638,9 +640,13 @@ int RunInWorker(WorkerLink& link, const JobRequest& request, const char* include
             return 0;
         }
         int signalNumber = EndWorker(link, 1, workerSeconds);
+        lastSignal = signalNumber;
         // Before its word that it began, a worker's end is never its pattern's.
-        if (outcome == JobNotBegun)
+        if (outcome == JobNotBegun) {
+            NotMeasured(*measures[part], PatternKilledFromOutside, compileOnly);
+            measures[part]->signal = signalNumber;
             continue;
+        }
         int fromOutside = Died(*measures[part], signalNumber, workerSeconds - started.seconds, compileOnly);
         measures[part]->withInclude = part == 1;
         if (!fromOutside)
