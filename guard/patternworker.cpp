@@ -11,6 +11,7 @@
 #include <regex.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -97,7 +98,9 @@ struct PartReply {
     double seconds;
 };
 
+#if !defined(GAMESIFTER_ADDRESS_SANITIZER)
 double HeapBytesInUse();
+#endif
 
 double SecondsOf(const struct rusage& usage)
 {
@@ -152,7 +155,13 @@ void OnFree(const volatile void* pointer)
         LiveBytes -= (double)__sanitizer_get_allocated_size(pointer);
 }
 
-void StartPeak() { __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree); }
+void StartPeak(int)
+{
+    // A worker serves job after job: each one's peak is its own.
+    LiveBytes = 0;
+    PeakBytes = 0;
+    __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+}
 
 double PeakSoFar(const struct rusage&) { return PeakBytes; }
 #else
@@ -180,9 +189,14 @@ const int ResidentPagesAreThePatterns = 0;
 const int ResidentPagesAreThePatterns = 1;
 #endif
 
-void StartPeak()
+// `trim`: free memory goes back to the system first. A compile alone at
+// reading frees nothing before it (the reading's worker keeps what it
+// compiled), and is spared the walk.
+void StartPeak(int trim)
 {
-    malloc_trim(0);
+    if (trim)
+        malloc_trim(0);
+    SampledPeak = 0;
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     PeakByResidentPages = ResidentPagesAreThePatterns && ResetHighWaterMark() && usage.ru_maxrss > 0;
@@ -279,11 +293,13 @@ void LimitJob(double seconds)
 #if !defined(GAMESIFTER_ADDRESS_SANITIZER)
     // The sanitizers reserve terabytes of address space up front.
     long pages = 0;
-    FILE* statm = fopen("/proc/self/statm", "r");
-    if (statm != NULL) {
-        if (fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        fclose(statm);
+    int statm = open("/proc/self/statm", O_RDONLY);
+    if (statm >= 0) {
+        char text[64];
+        ssize_t length = read(statm, text, sizeof text - 1);
+        close(statm);
+        text[length > 0 ? length : 0] = '\0';
+        pages = strtol(text, NULL, 10);
     }
     if (pages > 0)
         SetSoftLimit(RLIMIT_AS, (rlim_t)((double)pages * (double)sysconf(_SC_PAGESIZE) +
@@ -346,17 +362,75 @@ int Look(const JobState& job, PartReply& reply)
     return PeakSoFar(usage) > job.budgetHere || reply.seconds > job.seconds;
 }
 
+// A set's texts, built before the job's figures start (they are not the
+// pattern's), and for each the first text equal to it: a catalogue's
+// makers, genres and years repeat, and a text is matched once.
+struct SetTexts {
+    int count;
+    char** texts;
+    int* first;
+};
+
+unsigned TextHash(const char* text)
+{
+    unsigned hash = 2166136261u;
+    for (; *text; text++)
+        hash = (hash ^ (unsigned char)*text) * 16777619u;
+    return hash;
+}
+
+void BuildSetTexts(SetTexts& set, FilterField field, int count)
+{
+    set.count = count;
+    set.texts = new char*[count + 1];
+    set.first = new int[count + 1];
+    int slots = 1;
+    while (slots < 2 * count)
+        slots *= 2;
+    int* table = new int[slots];
+    for (int i = 0; i < slots; i++)
+        table[i] = -1;
+    char text[FieldTextSize];
+    for (int i = 0; i < count; i++) {
+        SetText(field, i, text, sizeof text);
+        size_t length = strlen(text);
+        set.texts[i] = new char[length + 1];
+        memcpy(set.texts[i], text, length + 1);
+        set.first[i] = i;
+        for (unsigned slot = TextHash(text) & (unsigned)(slots - 1);; slot = (slot + 1) & (unsigned)(slots - 1)) {
+            if (table[slot] < 0) {
+                table[slot] = i;
+                break;
+            }
+            if (strcmp(set.texts[table[slot]], text) == 0) {
+                set.first[i] = table[slot];
+                break;
+            }
+        }
+    }
+    delete[] table;
+}
+
+void ReleaseSetTexts(SetTexts& set)
+{
+    for (int i = 0; i < set.count; i++)
+        delete[] set.texts[i];
+    delete[] set.texts;
+    delete[] set.first;
+}
+
+int HasBit(const unsigned char* bits, int i) { return (bits[i / 8] >> (i % 8)) & 1; }
+
 // Matches `compiled` against the texts whose bit in `among` is set (every
 // text when it is NULL), as the filter matches them; stops once past a
 // budget.
-void MatchTexts(const JobState& job, const regex_t& compiled, FilterField field, int count,
-                const unsigned char* among, unsigned char* bits, PartReply& reply)
+void MatchTexts(const JobState& job, const regex_t& compiled, const SetTexts& set, const unsigned char* among,
+                unsigned char* bits, PartReply& reply)
 {
-    char text[FieldTextSize];
-    for (int i = 0; i < count && !reply.outOfMemory; i++) {
-        if (among == NULL || (among[i / 8] >> (i % 8)) & 1) {
-            SetText(field, i, text, sizeof text);
-            if (Matches(compiled, text, reply))
+    for (int i = 0; i < set.count && !reply.outOfMemory; i++) {
+        if (among == NULL || HasBit(among, i)) {
+            int first = set.first[i];
+            if (first != i ? HasBit(bits, first) : Matches(compiled, set.texts[i], reply))
                 bits[i / 8] = (unsigned char)(bits[i / 8] | (1 << (i % 8)));
         }
         if (i % TextsBetweenLooks == TextsBetweenLooks - 1 && Look(job, reply)) {
@@ -379,11 +453,12 @@ void RunJob(int socket, const JobRequest& request, const char* include, const ch
     JobState job;
     job.seconds = request.seconds;
     job.budgetHere = PatternMemoryBudget / ConsoleMemoryFactor();
-    LimitJob(request.seconds);
-    StartPeak();
-    job.cpuBefore = CpuSeconds();
-    FilterField field = (FilterField)request.field;
     int count = request.kind == MatchJob ? request.count : 0;
+    SetTexts texts;
+    BuildSetTexts(texts, (FilterField)request.field, count);
+    LimitJob(request.seconds);
+    StartPeak(request.kind == MatchJob);
+    job.cpuBefore = CpuSeconds();
     int size = (count + 7) / 8;
     unsigned char* included = new unsigned char[size + 1];
     unsigned char* excluded = new unsigned char[size + 1];
@@ -395,7 +470,7 @@ void RunJob(int socket, const JobRequest& request, const char* include, const ch
     reply.compiled = Compile(includeCompiled, include, reply) == 0;
     int includeCompiledOk = reply.compiled;
     if (reply.compiled)
-        MatchTexts(job, includeCompiled, field, count, NULL, included, reply);
+        MatchTexts(job, includeCompiled, texts, NULL, included, reply);
     if (!reply.stoppedEarly && Look(job, reply))
         reply.stoppedEarly = 1;
     reply.count = count;
@@ -405,18 +480,22 @@ void RunJob(int socket, const JobRequest& request, const char* include, const ch
         regex_t excludeCompiled;
         reply.compiled = Compile(excludeCompiled, exclude, reply) == 0;
         if (reply.compiled)
-            MatchTexts(job, excludeCompiled, field, count, included, excluded, reply);
+            MatchTexts(job, excludeCompiled, texts, included, excluded, reply);
         if (!reply.stoppedEarly && Look(job, reply))
             reply.stoppedEarly = 1;
         SendPart(socket, reply, excluded);
         if (reply.compiled)
             regfree(&excludeCompiled);
     }
-    if (includeCompiledOk)
+    // A compile alone at reading is kept: the reading's worker gives it
+    // back when it ends, which costs less than freeing each one (it is
+    // replaced once it holds a filter's budget).
+    if (includeCompiledOk && request.kind == MatchJob)
         regfree(&includeCompiled);
     delete[] included;
     delete[] excluded;
     EndJobLimits();
+    ReleaseSetTexts(texts);
 }
 
 char* ReceiveText(int socket, int length)
@@ -463,6 +542,9 @@ struct WorkerLink {
 };
 
 WorkerLink ReadingWorker = { 0, -1 };
+// What the reading's worker holds of the patterns it compiled, on the
+// console's scale.
+double ReadingWorkerHolds = 0;
 
 int StartWorker(WorkerLink& link)
 {
@@ -668,13 +750,12 @@ JobRequest Request(JobKind kind, FilterField field, int count, const char* inclu
     return request;
 }
 
+#if !defined(GAMESIFTER_ADDRESS_SANITIZER)
+// Memory the process's allocator has handed out.
 double HeapBytesInUse()
 {
-#if defined(GAMESIFTER_ADDRESS_SANITIZER)
-    return (double)__sanitizer_get_current_allocated_bytes();
-#else
     // mallinfo is the one call every C library of the console has
-    // (mallinfo2 came with glibc 2.33), and a selector stays far below the
+    // (mallinfo2 came with glibc 2.33), and a worker stays far below the
     // 2 GB where its fields would saturate.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -685,8 +766,8 @@ double HeapBytesInUse()
 #pragma GCC diagnostic pop
 #endif
     return (double)(unsigned)info.uordblks + (double)(unsigned)info.hblkhd;
-#endif
 }
+#endif
 
 
 }
@@ -715,7 +796,11 @@ PatternVerdict CompileInWorker(const char* pattern)
 {
     JobRequest request = Request(CompileJob, FieldAll, 0, pattern, NULL);
     PatternMeasureRecord unused;
-    if (!RunInWorker(ReadingWorker, request, pattern, NULL, NULL, NULL, LastPatternMeasure, unused)) {
+    if (ReadingWorker.pid <= 0)
+        ReadingWorkerHolds = 0;
+    int usable = RunInWorker(ReadingWorker, request, pattern, NULL, NULL, NULL, LastPatternMeasure, unused);
+    ReadingWorkerHolds += LastPatternMeasure.bytes;
+    if (!usable || ReadingWorkerHolds > PatternMemoryBudget) {
         double workerSeconds;
         EndWorker(ReadingWorker, 1, workerSeconds);
     }
