@@ -63,7 +63,7 @@ std::string ShortName(std::mt19937& random)
     return name;
 }
 
-// One atom of the cheap class, or a group of them.
+// One atom of a random pattern, or a group of them.
 std::string Atom(std::mt19937& random, int& broad, int depth);
 
 std::string Sequence(std::mt19937& random, int& broad, int depth, bool& repeats)

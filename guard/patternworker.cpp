@@ -362,13 +362,19 @@ int Look(const JobState& job, PartReply& reply)
     return PeakSoFar(usage) > job.budgetHere || reply.seconds > job.seconds;
 }
 
-// A set's texts, built before the job's figures start (they are not the
-// pattern's), and for each the first text equal to it: a catalogue's
-// makers, genres and years repeat, and a text is matched once.
+// A set's texts on a field whose texts repeat (a catalogue's makers,
+// genres and years), built before the job's figures start (they are not
+// the pattern's): each distinct text once, and for each game the first
+// game with its text, so that a text is matched once. On ALL, GAME and
+// DESC, whose texts are the games' own, each text is built as it is
+// matched.
 struct SetTexts {
+    FilterField field;
     int count;
-    char** texts;
+    // NULL where texts are built as matched.
     int* first;
+    char* distinct;
+    int* at;
 };
 
 unsigned TextHash(const char* text)
@@ -381,42 +387,54 @@ unsigned TextHash(const char* text)
 
 void BuildSetTexts(SetTexts& set, FilterField field, int count)
 {
+    memset(&set, 0, sizeof set);
+    set.field = field;
     set.count = count;
-    set.texts = new char*[count + 1];
-    set.first = new int[count + 1];
+    if (field == FieldAll || field == FieldGame || field == FieldDesc || count == 0)
+        return;
+    set.first = new int[count];
+    set.at = new int[count];
     int slots = 1;
     while (slots < 2 * count)
         slots *= 2;
     int* table = new int[slots];
     for (int i = 0; i < slots; i++)
         table[i] = -1;
+    int used = 0;
+    int room = 4096;
+    set.distinct = (char*)malloc((size_t)room);
     char text[FieldTextSize];
     for (int i = 0; i < count; i++) {
         SetText(field, i, text, sizeof text);
-        size_t length = strlen(text);
-        set.texts[i] = new char[length + 1];
-        memcpy(set.texts[i], text, length + 1);
+        int length = (int)strlen(text);
         set.first[i] = i;
-        for (unsigned slot = TextHash(text) & (unsigned)(slots - 1);; slot = (slot + 1) & (unsigned)(slots - 1)) {
-            if (table[slot] < 0) {
-                table[slot] = i;
-                break;
-            }
-            if (strcmp(set.texts[table[slot]], text) == 0) {
+        unsigned mask = (unsigned)(slots - 1);
+        unsigned slot = TextHash(text) & mask;
+        for (; table[slot] >= 0; slot = (slot + 1) & mask) {
+            if (strcmp(set.distinct + set.at[table[slot]], text) == 0) {
                 set.first[i] = table[slot];
                 break;
             }
         }
+        if (set.first[i] != i)
+            continue;
+        table[slot] = i;
+        while (used + length + 1 > room) {
+            room *= 2;
+            set.distinct = (char*)realloc(set.distinct, (size_t)room);
+        }
+        memcpy(set.distinct + used, text, (size_t)length + 1);
+        set.at[i] = used;
+        used += length + 1;
     }
     delete[] table;
 }
 
 void ReleaseSetTexts(SetTexts& set)
 {
-    for (int i = 0; i < set.count; i++)
-        delete[] set.texts[i];
-    delete[] set.texts;
     delete[] set.first;
+    delete[] set.at;
+    free(set.distinct);
 }
 
 int HasBit(const unsigned char* bits, int i) { return (bits[i / 8] >> (i % 8)) & 1; }
@@ -427,10 +445,18 @@ int HasBit(const unsigned char* bits, int i) { return (bits[i / 8] >> (i % 8)) &
 void MatchTexts(const JobState& job, const regex_t& compiled, const SetTexts& set, const unsigned char* among,
                 unsigned char* bits, PartReply& reply)
 {
+    char text[FieldTextSize];
     for (int i = 0; i < set.count && !reply.outOfMemory; i++) {
         if (among == NULL || HasBit(among, i)) {
-            int first = set.first[i];
-            if (first != i ? HasBit(bits, first) : Matches(compiled, set.texts[i], reply))
+            int matched;
+            if (set.first == NULL) {
+                SetText(set.field, i, text, sizeof text);
+                matched = Matches(compiled, text, reply);
+            } else {
+                int first = set.first[i];
+                matched = first != i ? HasBit(bits, first) : Matches(compiled, set.distinct + set.at[i], reply);
+            }
+            if (matched)
                 bits[i / 8] = (unsigned char)(bits[i / 8] | (1 << (i % 8)));
         }
         if (i % TextsBetweenLooks == TextsBetweenLooks - 1 && Look(job, reply)) {

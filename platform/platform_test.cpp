@@ -289,7 +289,7 @@ void PlatformExit(int status)
 
 // The PC the tests run on, as the desktop build. The ARM build of the
 // tests runs under qemu there, about 10 times slower than the PC's own
-// (bench/pattern_trial's table in both builds).
+// (bench/pattern_cost's table in both builds).
 namespace {
 #if defined(__arm__)
 double ConsoleSlowdown = 15;
