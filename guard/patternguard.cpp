@@ -98,7 +98,7 @@ const PatternMatchSet* FilterMatchSet(const Filter& filter)
     int count = PatternSetTexts(filter.field);
     if (set->refused || (set->ready && set->count == count))
         return set;
-    if (set->capacity < count) {
+    if (set->bits == NULL || set->capacity < count) {
         delete[] set->bits;
         set->capacity = count;
         set->bits = new unsigned char[(count + 7) / 8 + 1];

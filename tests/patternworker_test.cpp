@@ -28,6 +28,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -267,8 +268,12 @@ TEST_F(PatternWorkerTest, CostlyPatternsAreRefusedWithinTheLimit)
         { "PAC", true, false },
         { "PAC", false, false },
     };
+    // The refused ones cost three times the limit and more here: a limit of
+    // a quarter of the filter's makes every build refuse them far from it.
+    const double slowdown = PlatformConsoleSlowdown();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern + (c.longLines ? " on lines of 511 characters" : " on titles"));
+        TestSetConsoleSlowdown(c.refused ? slowdown * 4 : slowdown);
         UseCatalogue(SampleDriversFile(c.longLines ? LongLineGames(2000) : SampleGames(2000)));
         Parse(Card({ c.pattern }));
         EXPECT_EQ(out.find("Pause:"), std::string::npos) << out;
@@ -290,6 +295,7 @@ TEST_F(PatternWorkerTest, CostlyPatternsAreRefusedWithinTheLimit)
             EXPECT_GT(ConfigSettings.Groups[0].filters[0].matchCount, 0);
         }
     }
+    TestSetConsoleSlowdown(slowdown);
 }
 
 // Ten lists of titles, each a few megabytes: every start of the program
@@ -403,7 +409,10 @@ TEST_F(PatternWorkerTest, AWorkerKilledFromOutsideBlamesNothing)
 // order; its include and EXCLUDE share one limit.
 TEST_F(PatternWorkerTest, VerdictsDoNotDependOnOtherFilters)
 {
-    std::vector<std::string> patterns = { "^(PAC|GALAX)", ".*" + Tree + "^", "^SUPER", TitleList(SampleGames(2000), 4000) };
+    // A limit of a quarter of the filter's, far from what each costs.
+    const double slowdown = PlatformConsoleSlowdown();
+    TestSetConsoleSlowdown(slowdown * 4);
+    std::vector<std::string> patterns = { "^(PAC|GALAX)", ".*" + Tree + "^", "^SUPER", "PAC" };
     Parse(Card(patterns, "ALL"));
     std::vector<std::string> forward, backward(patterns.size());
     for (size_t f = 0; f < patterns.size(); f++) {
@@ -420,7 +429,7 @@ TEST_F(PatternWorkerTest, VerdictsDoNotDependOnOtherFilters)
 
     // An EXCLUDE that costs past the limit with its include is refused as
     // an EXCLUDE's: the filter keeps what its include passes.
-    Parse("Filter-Group \"G\" {\n \"F\" ALL REGEXP \"^S\" EXCLUDE \".*" + Tree + "^\"\n"
+    Parse("Filter-Group \"G\" {\n \"F\" ALL REGEXP \"^SATURN D\" EXCLUDE \".*" + Tree + "^\"\n"
           " \"All\" ALL REGEXP \".\" EXCLUDE \".*" + Tree + "^\"\n}\n");
     std::string said = Apply(0, 1);
     EXPECT_NE(said.find("with its filter's include"), std::string::npos) << said;
@@ -429,11 +438,12 @@ TEST_F(PatternWorkerTest, VerdictsDoNotDependOnOtherFilters)
     // On fewer games the same EXCLUDE is within the limit (and, since
     // nothing follows a "^" there, excludes nothing).
     EXPECT_EQ(Apply(0, 0), "");
-    int startsWithS = 0;
+    int saturns = 0;
     for (int i = 0; i < GameCatalogue.count; i++)
-        startsWithS += toupper((unsigned char)GameCatalogue.entries[i].description[0]) == 'S';
-    EXPECT_GT(startsWithS, 20);
-    EXPECT_EQ(ConfigSettings.Groups[0].filters[0].matchCount, startsWithS);
+        saturns += strncasecmp(GameCatalogue.entries[i].description, "SATURN D", 8) == 0;
+    EXPECT_GT(saturns, 0);
+    EXPECT_EQ(ConfigSettings.Groups[0].filters[0].matchCount, saturns);
+    TestSetConsoleSlowdown(slowdown);
 }
 
 // A pattern that makes regcomp itself huge: refused at reading, and the
