@@ -350,7 +350,7 @@ int Measure(const std::string& program, bool shortForm, bool keep)
            (double)move.CallsInto(move.Reachable(handler), DrawingObjects), 1.1, 0, "<= 1.1 x the calls");
     double stepped = (double)step.Inclusive(handler);
     AddRow("a first filter step (L) to REGEXP with EXCLUDE: the selector's, beside the drawing calls", stepped,
-           (double)step.CallsInto(step.Reachable(handler), DrawingObjects), 1.1, 0, "<= 1.1 x the calls");
+           (double)step.CallsInto(step.Reachable(handler), DrawingObjects), 1.06, 0, "<= 1.06 x the calls");
     AddRow("the same step's worker (its set matched)", workers[2], 0, 0, 0, "-");
     double steppedAgain = (double)again.Inclusive(handler);
     AddRow("the step (L) to it again, from its set, beside the drawing calls", steppedAgain,
@@ -384,7 +384,7 @@ int Measure(const std::string& program, bool shortForm, bool keep)
     AddRow("start-up applies (" + std::to_string(applyCount) + "), Filter-Missing-Games on", applies, 0, 0, 0, "-");
     double on = (double)stages.Inclusive("ApplyMissingOn");
     double off = (double)stages.Inclusive("ApplyMissingOff") / 2;
-    AddRow("apply with Filter-Missing-Games on, beside off", on, off, 1.2, 0, "<= 1.2 x off");
+    AddRow("apply of a CONTAINS filter with Filter-Missing-Games on, beside off", on, off, 1.2, 0, "<= 1.2 x off");
     AddRow("STARTS WITH apply, beside the bare comparisons", (double)stages.Inclusive("ApplyStartsWith"),
            (double)stages.Inclusive("BareStartsWith"), 1.5, 0, "<= 1.5 x bare");
 
