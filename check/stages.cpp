@@ -291,6 +291,7 @@ void ReadCard()
     if (CardPlaces.mainFileRead)
         RunStage(SelectDefaultsStage);
     RunStage(LoadSkinStage);
-    // Still listening: a filter's patterns are matched when the checker
-    // applies it, and what is said of them is about their lines.
+    ReadingMarks = NULL;
 }
+
+void ListenToAppliedPatterns(int on) { ReadingMarks = on ? NoteMark : NULL; }

@@ -76,4 +76,8 @@ extern const char SkinFile[];
 // Reads the card in the current directory as the selector's start-up does.
 void ReadCard();
 
+// While on, what becomes of a filter's patterns as the checker applies it
+// is reported about the lines they were read from.
+void ListenToAppliedPatterns(int on);
+
 #endif

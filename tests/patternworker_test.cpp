@@ -335,6 +335,27 @@ TEST_F(PatternWorkerTest, TenListsGiveTheSameBoxesInEveryStart)
     }
 }
 
+// The checker matches every filter as the selector does at its first
+// apply, and says what it refused at the line and column of the pattern.
+TEST_F(PatternWorkerTest, TheCheckerReportsARefusalAtItsPattern)
+{
+    WriteFile("cfg/gamesifter.cfg", "Filter-Group \"G\" {\n"
+                                    "    \"Fine\" DESC REGEXP \"^PAC\"\n"
+                                    "    \"All\"  ALL  REGEXP \".\" EXCLUDE \".*" + Tree + "^\"\n"
+                                    "}\n");
+    // A quarter of the filter's limit, far from what the EXCLUDE costs.
+    RunResult checked =
+        RunBinary(GAMESIFTER_CHECK_BINARY, { dir },
+                  { { "GAMESIFTER_TEST_CONSOLE_SLOWDOWN", std::to_string(PlatformConsoleSlowdown() * 4) } });
+    std::string refused = "cfg/gamesifter.cfg:3:36: EXCLUDE regexp too costly for this console: .*" + Tree + "^\n";
+    EXPECT_NE(checked.out.find(refused), std::string::npos) << checked.out;
+    EXPECT_NE(WithoutTrialFigures(checked.out)
+                  .find("cfg/gamesifter.cfg:3:36: warning: pattern refused as too costly for the console (it ...;"),
+              std::string::npos)
+        << checked.out;
+    EXPECT_EQ(checked.out.find("gamesifter.cfg:2:"), std::string::npos) << checked.out;
+}
+
 // 200 filters of the kind that once each needed a trial: all read by one
 // worker, none refused, no box.
 TEST_F(PatternWorkerTest, TwoHundredFiltersStartWithoutABox)
