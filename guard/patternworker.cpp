@@ -1,13 +1,14 @@
 #include "guard/patternworker.h"
 
+#include "guard/joblimits.h"
+#include "guard/workersocket.h"
+
 #include "data/catalogue.h"
 #include "filter/engine.h"
 #include "platform/platform.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <malloc.h>
-#include <poll.h>
 #include <regex.h>
 #include <signal.h>
 #include <stdio.h>
@@ -19,22 +20,6 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GAMESIFTER_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define GAMESIFTER_ADDRESS_SANITIZER 1
-#endif
-#if defined(GAMESIFTER_ADDRESS_SANITIZER)
-// The sanitizers' runtime has them (GCC ships no header that declares them).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*));
-#endif
 
 PatternMeasureRecord LastPatternMeasure;
 
@@ -50,14 +35,6 @@ PatternVerdict (*PatternCompileCheck)(const char* pattern) = CompileInWorker;
 
 namespace {
 
-// A worker looks at its own time and memory between texts; one that
-// compiling or a single text keeps busy is ended by a profiling timer just
-// past its time limit, and by the system a second later. Its address space
-// may grow by the filter's budget and no more: on a kernel that cannot
-// start the high-water mark of resident pages again (the console's 2.4),
-// that limit is what holds within a call of the library.
-const double TimerMargin = 0.001;
-const int CpuGraceSeconds = 1;
 // Texts matched between two looks at the figures.
 const int TextsBetweenLooks = 16;
 const int LongestPattern = 1 << 20;
@@ -98,222 +75,6 @@ struct PartReply {
     double seconds;
 };
 
-#if !defined(GAMESIFTER_ADDRESS_SANITIZER)
-double HeapBytesInUse();
-#endif
-
-double SecondsOf(const struct rusage& usage)
-{
-    return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
-           ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
-}
-
-double CpuSeconds()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return SecondsOf(usage);
-}
-
-double WallSeconds()
-{
-    struct timeval now;
-    gettimeofday(&now, NULL);
-    return (double)now.tv_sec + (double)now.tv_usec / 1e6;
-}
-
-// The sanitizers' allocator makes the library's many small allocations
-// slower: bench/pattern_cost's table takes about 5 times as long in that
-// build on the longest patterns users write.
-#if defined(GAMESIFTER_ADDRESS_SANITIZER)
-const double SanitizerSlowdown = 5;
-#else
-const double SanitizerSlowdown = 1;
-#endif
-
-// The memory a job's patterns add to the worker, peak included: what
-// compiling frees before it returns counts too. In a sanitized build the
-// allocator's hooks follow every allocation; elsewhere the worker's free
-// memory goes back to the system first, so that every byte the patterns
-// take is a page the kernel counts, and its high-water mark of resident
-// pages starts again from there. Where the kernel cannot do that (before
-// Linux 4.0), the allocator's figure is looked at between texts.
-#if defined(GAMESIFTER_ADDRESS_SANITIZER)
-double LiveBytes = 0;
-double PeakBytes = 0;
-
-void OnMalloc(const volatile void*, size_t size)
-{
-    LiveBytes += (double)size;
-    if (LiveBytes > PeakBytes)
-        PeakBytes = LiveBytes;
-}
-
-void OnFree(const volatile void* pointer)
-{
-    if (pointer != NULL)
-        LiveBytes -= (double)__sanitizer_get_allocated_size(pointer);
-}
-
-void StartPeak(int)
-{
-    // A worker serves job after job: each one's peak is its own.
-    LiveBytes = 0;
-    PeakBytes = 0;
-    __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
-}
-
-double PeakSoFar(const struct rusage&) { return PeakBytes; }
-#else
-int PeakByResidentPages = 0;
-double PeakBase = 0;
-double SampledPeak = 0;
-
-double MaxResidentBytes(const struct rusage& usage) { return (double)usage.ru_maxrss * 1024; }
-
-int ResetHighWaterMark()
-{
-    int file = open("/proc/self/clear_refs", O_WRONLY);
-    if (file < 0)
-        return 0;
-    int done = write(file, "5", 1) == 1;
-    close(file);
-    return done;
-}
-
-// The ARM test build runs under qemu, whose translations of the code a new
-// worker runs swell its resident pages: there the allocator's figure.
-#if defined(GAMESIFTER_TEST_BUILD) && defined(__arm__)
-const int ResidentPagesAreThePatterns = 0;
-#else
-const int ResidentPagesAreThePatterns = 1;
-#endif
-
-// `trim`: free memory goes back to the system first. A compile alone at
-// reading frees nothing before it (the reading's worker keeps what it
-// compiled), and is spared the walk.
-void StartPeak(int trim)
-{
-    if (trim)
-        malloc_trim(0);
-    SampledPeak = 0;
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    PeakByResidentPages = ResidentPagesAreThePatterns && ResetHighWaterMark() && usage.ru_maxrss > 0;
-    if (PeakByResidentPages) {
-        getrusage(RUSAGE_SELF, &usage);
-        PeakBase = MaxResidentBytes(usage);
-    } else {
-        PeakBase = HeapBytesInUse();
-    }
-}
-
-double PeakSoFar(const struct rusage& usage)
-{
-    if (PeakByResidentPages)
-        return MaxResidentBytes(usage) - PeakBase;
-    double held = HeapBytesInUse() - PeakBase;
-    if (held > SampledPeak)
-        SampledPeak = held;
-    return SampledPeak;
-}
-#endif
-
-int SendAll(int socket, const void* data, size_t size)
-{
-    const char* bytes = (const char*)data;
-    while (size > 0) {
-        ssize_t sent = send(socket, bytes, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return 0;
-        bytes += sent;
-        size -= (size_t)sent;
-    }
-    return 1;
-}
-
-// 1 when `size` bytes came; 0 at the end of the stream or an error; -1 when
-// `deadline` (wall-clock seconds, 0 for none) passed first.
-int ReceiveAll(int socket, void* data, size_t size, double deadline)
-{
-    char* bytes = (char*)data;
-    while (size > 0) {
-        if (deadline > 0) {
-            double left = deadline - WallSeconds();
-            if (left <= 0)
-                return -1;
-            struct pollfd ready;
-            ready.fd = socket;
-            ready.events = POLLIN;
-            ready.revents = 0;
-            int polled = poll(&ready, 1, (int)(left * 1000) + 1);
-            if (polled < 0 && errno != EINTR)
-                return 0;
-            if (polled <= 0)
-                continue;
-        }
-        ssize_t received = recv(socket, bytes, size, 0);
-        if (received < 0 && errno == EINTR)
-            continue;
-        if (received <= 0)
-            return 0;
-        bytes += received;
-        size -= (size_t)received;
-    }
-    return 1;
-}
-
-// Sets the profiling timer, or with 0 stops it.
-void SetJobTimer(double seconds)
-{
-    struct itimerval timer;
-    memset(&timer, 0, sizeof timer);
-    timer.it_value.tv_sec = (long)seconds;
-    timer.it_value.tv_usec = (long)((seconds - (double)(long)seconds) * 1e6);
-    setitimer(ITIMER_PROF, &timer, NULL);
-}
-
-void SetSoftLimit(int resource, rlim_t value)
-{
-    struct rlimit limit;
-    getrlimit(resource, &limit);
-    if (limit.rlim_max != RLIM_INFINITY && value > limit.rlim_max)
-        value = limit.rlim_max;
-    limit.rlim_cur = value;
-    setrlimit(resource, &limit);
-}
-
-// The worker's own limits for one job, above what it has used.
-void LimitJob(double seconds)
-{
-    SetJobTimer(seconds + TimerMargin);
-    SetSoftLimit(RLIMIT_CPU, (rlim_t)(CpuSeconds() + seconds) + 1 + CpuGraceSeconds);
-#if !defined(GAMESIFTER_ADDRESS_SANITIZER)
-    // The sanitizers reserve terabytes of address space up front.
-    long pages = 0;
-    int statm = open("/proc/self/statm", O_RDONLY);
-    if (statm >= 0) {
-        char text[64];
-        ssize_t length = read(statm, text, sizeof text - 1);
-        close(statm);
-        text[length > 0 ? length : 0] = '\0';
-        pages = strtol(text, NULL, 10);
-    }
-    if (pages > 0)
-        SetSoftLimit(RLIMIT_AS, (rlim_t)((double)pages * (double)sysconf(_SC_PAGESIZE) +
-                                         PatternMemoryBudget / ConsoleMemoryFactor()));
-#endif
-}
-
-void EndJobLimits()
-{
-    SetJobTimer(0);
-#if !defined(GAMESIFTER_ADDRESS_SANITIZER)
-    SetSoftLimit(RLIMIT_AS, RLIM_INFINITY);
-#endif
-}
 
 // 0 when it compiled; notes a compile that ran out of memory.
 int Compile(regex_t& compiled, const char* pattern, PartReply& reply)
@@ -776,29 +537,11 @@ JobRequest Request(JobKind kind, FilterField field, int count, const char* inclu
     return request;
 }
 
-#if !defined(GAMESIFTER_ADDRESS_SANITIZER)
-// Memory the process's allocator has handed out.
-double HeapBytesInUse()
-{
-    // mallinfo is the one call every C library of the console has
-    // (mallinfo2 came with glibc 2.33), and a worker stays far below the
-    // 2 GB where its fields would saturate.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#endif
-    struct mallinfo info = mallinfo();
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-    return (double)(unsigned)info.uordblks + (double)(unsigned)info.hblkhd;
-}
-#endif
 
 
 }
 
-double ConsoleTimeFactor() { return PlatformConsoleSlowdown() / SanitizerSlowdown; }
+double ConsoleTimeFactor() { return PlatformConsoleSlowdown() / SanitizerSlowdown(); }
 
 double PatternTimeLimitHere() { return PatternTimeBudget / ConsoleTimeFactor(); }
 
