@@ -159,24 +159,31 @@ void BM_ApplyContains(benchmark::State& state)
 }
 BENCHMARK(BM_ApplyContains);
 
-// The patterns are compiled once, as the filter-group reader does.
+// The set is matched once, in a worker, at the first apply; every apply
+// after it reads the set. Beside it, the regexec calls it spares.
 void RegexpBenchmark(benchmark::State& state, const char* exclude)
 {
     Prepare();
     Filter filter = RegexpFilter("Pattern", FieldDesc, "^S.*R", exclude);
     UseOnly(filter);
     static const std::vector<std::string> texts = UpperTexts(&GameRow::description);
+    regex_t include, excluded;
+    regcomp(&include, "^S.*R", REG_EXTENDED | REG_NOSUB);
+    if (exclude != NULL)
+        regcomp(&excluded, exclude, REG_EXTENDED | REG_NOSUB);
     ApplyBeside(state, [&] {
         int matches = 0;
         for (const std::string& text : texts) {
-            if (regexec(filter.values[0].pattern, text.c_str(), 0, NULL, 0) != 0)
+            if (regexec(&include, text.c_str(), 0, NULL, 0) != 0)
                 continue;
-            if (filter.values[1].pattern == NULL ||
-                regexec(filter.values[1].pattern, text.c_str(), 0, NULL, 0) != 0)
+            if (exclude == NULL || regexec(&excluded, text.c_str(), 0, NULL, 0) != 0)
                 matches++;
         }
         benchmark::DoNotOptimize(matches);
     });
+    regfree(&include);
+    if (exclude != NULL)
+        regfree(&excluded);
 }
 
 void BM_ApplyRegexp(benchmark::State& state) { RegexpBenchmark(state, NULL); }

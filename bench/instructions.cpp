@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,9 @@ int RunStages(const std::string& card, bool growth)
     SetInitialFilterState(1, argv);
     int count = GameCatalogue.count;
 
-    // Filter-Missing-Games on and off on the start-up's filter.
+    // Filter-Missing-Games on and off on a CONTAINS filter: a REGEXP
+    // filter's test is a bit of its set, cheaper than the missing step.
+    SelectFilterByName("Fights");
     ApplyMissingOff();
     ApplyMissingOn();
     ApplyMissingOff();
@@ -148,12 +151,15 @@ int RunStages(const std::string& card, bool growth)
     return 0;
 }
 
-int RunCallgrind(const std::string& out, const std::vector<std::string>& command,
-                 const std::vector<std::string>& environment, const std::vector<std::string>& options = {})
+// Runs `command` under callgrind; each process writes profiles of its own
+// (`out`.PID, with the dump's number after it), the forked pattern
+// workers' included. Returns the pid of the command's own process.
+pid_t RunCallgrind(const std::string& out, const std::vector<std::string>& command,
+                   const std::vector<std::string>& environment, const std::vector<std::string>& options = {})
 {
     std::vector<std::string> args = { "valgrind", "--tool=callgrind", "--quiet", "--toggle-collect=main",
-                                      "--compress-strings=no", "--compress-pos=no",
-                                      "--callgrind-out-file=" + out };
+                                      "--trace-children=yes", "--compress-strings=no", "--compress-pos=no",
+                                      "--callgrind-out-file=" + out + ".%p" };
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), command.begin(), command.end());
     pid_t pid = fork();
@@ -177,7 +183,34 @@ int RunCallgrind(const std::string& out, const std::vector<std::string>& command
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return pid;
+}
+
+const char WorkerLoop[] = "(anonymous namespace)::ServeJobs(int)";
+
+// The instructions of every process but `own` whose profiles start with
+// `out`: the pattern workers, in the order they were started.
+std::vector<double> WorkerInstructions(const std::string& out, pid_t own)
+{
+    std::map<long, double> workers;
+    std::string prefix = fs::path(out).filename().string() + ".";
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(out).parent_path())) {
+        std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        long pid = atol(name.c_str() + prefix.size());
+        if (pid == own)
+            continue;
+        // A forked process's profile holds its parent's costs since the
+        // last dump: the worker's own are those of its loop.
+        CallgrindProfile profile;
+        if (profile.Read(entry.path().string()))
+            workers[pid] += (double)profile.Inclusive(WorkerLoop);
+    }
+    std::vector<double> figures;
+    for (const auto& worker : workers)
+        figures.push_back(worker.second);
+    return figures;
 }
 
 struct Row {
@@ -237,6 +270,8 @@ const char LibraryObjects[] = "libc.so|libc-|libm.so|libstdc++|libgcc";
 const char DrawingObjects[] = "libSDL-|libSDL_gfx|libSDL_image";
 const int DownAt = 100;
 const int StepAt = 300;
+const int BackAt = 500;
+const int AgainAt = 700;
 
 int Measure(const std::string& program, bool shortForm, bool keep)
 {
@@ -250,13 +285,18 @@ int Measure(const std::string& program, bool shortForm, bool keep)
     fs::copy_file(program, card + "/gamesifter");
 
     std::string programOut = work + "/program.out", stagesOut = work + "/stages.out";
-    // Down, then L (to the REGEXP filter after the start-up's), while the
-    // preview waits 20 s: each screen between two flips is a profile of
-    // its own, the first the start-up.
-    char buttons[128];
-    snprintf(buttons, sizeof buttons, "GAMESIFTER_TEST_BUTTONS=%d:4:1,%d:4:0,%d:10:1,%d:10:0", DownAt,
-             DownAt + 20, StepAt, StepAt + 20);
-    RunCallgrind(programOut, { card + "/gamesifter" }, { buttons }, { "--dump-after=SDL_Flip" });
+    // Down, then L (to the REGEXP filter after the start-up's), R back and
+    // L again, while the preview waits 20 s: each screen between two flips
+    // is a profile of its own, the first the start-up.
+    char buttons[160];
+    snprintf(buttons, sizeof buttons, "GAMESIFTER_TEST_BUTTONS=%d:4:1,%d:4:0,%d:10:1,%d:10:0,%d:11:1,%d:11:0,%d:10:1,%d:10:0",
+             DownAt, DownAt + 20, StepAt, StepAt + 20, BackAt, BackAt + 20, AgainAt, AgainAt + 20);
+    // Under callgrind the workers are some 50 times slower than the PC:
+    // their limits are given the room (the console is 150 times slower).
+    const char* slower = "GAMESIFTER_TEST_CONSOLE_SLOWDOWN=3";
+    pid_t programPid = RunCallgrind(programOut, { card + "/gamesifter" }, { buttons, slower },
+                                    { "--dump-after=SDL_Flip" });
+    pid_t stagesPid = 0;
     char self[4096];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length > 0) {
@@ -264,14 +304,25 @@ int Measure(const std::string& program, bool shortForm, bool keep)
         std::vector<std::string> command = { self, "--stages", card };
         if (shortForm)
             command.push_back("--no-growth");
-        RunCallgrind(stagesOut, command, {});
+        stagesPid = RunCallgrind(stagesOut, command, { slower });
     }
 
-    CallgrindProfile run, move, step, stages;
-    if (!run.Read(programOut + ".1") || !move.Read(programOut + ".2") || !step.Read(programOut + ".3") ||
-        !stages.Read(stagesOut)) {
+    std::string own = programOut + "." + std::to_string(programPid);
+    CallgrindProfile run, move, step, again, stages;
+    if (!run.Read(own + ".1") || !move.Read(own + ".2") || !step.Read(own + ".3") || !again.Read(own + ".5") ||
+        !stages.Read(stagesOut + "." + std::to_string(stagesPid))) {
         fprintf(stderr, "instructions: callgrind wrote no profile (is valgrind installed?)\n");
         fs::remove_all(work);
+        return 2;
+    }
+    // The reading's worker (the card's patterns compiled), the start-up
+    // filter's and the first step's (each filter's set matched).
+    std::vector<double> workers = WorkerInstructions(programOut, programPid);
+    if (workers.size() != 3) {
+        fprintf(stderr, "instructions: %zu pattern workers, not 3 (reading, start-up filter, step)\n",
+                workers.size());
+        if (!keep)
+            fs::remove_all(work);
         return 2;
     }
     printf("Card: %d games, %d favorites, %d missing, 8 groups of 6 filters%s\n\n", games, CardFavorites,
@@ -281,23 +332,33 @@ int Measure(const std::string& program, bool shortForm, bool keep)
     // Its floor: the SDL, SDL_image and SDL_gfx calls it makes (the skin's
     // load and conversion, the first drawing), which no change may touch.
     // The budget is on the rest, the program's own code with its libc
-    // calls, all stages together.
+    // calls, all stages together, its pattern workers' included.
     double startUpDrawing = (double)run.CallsInto(run.Reachable("main"), DrawingObjects);
     AddRow("start-up, main to the first flip of the list, beside its SDL calls", startUp, startUpDrawing, 0, 0,
            "- (the calls are the floor)");
-    AddRow("start-up without its SDL calls: the program's own", startUp - startUpDrawing, 0, 0, 10e6,
-           "<= 10 M in all");
+    AddRow("start-up's pattern workers: the card's 12 patterns compiled, then the first filter's set", workers[0] + workers[1],
+           0, 0, 0, "-");
+    AddRow("start-up without its SDL calls: the program's own and its workers'",
+           startUp - startUpDrawing + workers[0] + workers[1], 0, 0, 10e6, "<= 10 M in all");
 
     // From the handler's start (the button is read) to its flip, beside
-    // the drawing calls it makes, and for the step the patterns' matching.
+    // the drawing calls it makes. A REGEXP filter is read from its set:
+    // the selector runs no regexec.
     const std::string handler = "GameListKeyHandler(int, unsigned char const*)";
     double moved = (double)move.Inclusive(handler);
     AddRow("a cursor move (down), beside its SDL and SDL_gfx calls", moved,
            (double)move.CallsInto(move.Reachable(handler), DrawingObjects), 1.1, 0, "<= 1.1 x the calls");
     double stepped = (double)step.Inclusive(handler);
-    AddRow("a filter step (L) to REGEXP with EXCLUDE, beside regexec and the drawing calls", stepped,
-           (double)step.CallsInto(step.Reachable(handler), DrawingObjects, "regexec"), 1.1, 0,
-           "<= 1.1 x the calls");
+    AddRow("a first filter step (L) to REGEXP with EXCLUDE: the selector's, beside the drawing calls", stepped,
+           (double)step.CallsInto(step.Reachable(handler), DrawingObjects), 1.06, 0, "<= 1.06 x the calls");
+    AddRow("the same step's worker (its set matched)", workers[2], 0, 0, 0, "-");
+    double steppedAgain = (double)again.Inclusive(handler);
+    AddRow("the step (L) to it again, from its set, beside the drawing calls", steppedAgain,
+           (double)again.CallsInto(again.Reachable(handler), DrawingObjects), 1.06, 0, "<= 1.06 x the calls");
+    double regexecs = (double)(run.Calls("regexec") + step.Calls("regexec") + again.Calls("regexec"));
+    AddRow("regexec calls in the selector's own process, start-up and steps", regexecs, 0, 0, 0, "none");
+    if (regexecs != 0)
+        OverBudget = true;
 
     double drivers = (double)run.Inclusive("ReadDrivers()");
     double driversLibrary = (double)run.CallsInto(run.Reachable("ReadDrivers()"), LibraryObjects);
@@ -323,13 +384,15 @@ int Measure(const std::string& program, bool shortForm, bool keep)
     AddRow("start-up applies (" + std::to_string(applyCount) + "), Filter-Missing-Games on", applies, 0, 0, 0, "-");
     double on = (double)stages.Inclusive("ApplyMissingOn");
     double off = (double)stages.Inclusive("ApplyMissingOff") / 2;
-    AddRow("apply with Filter-Missing-Games on, beside off", on, off, 1.2, 0, "<= 1.2 x off");
+    AddRow("apply of a CONTAINS filter with Filter-Missing-Games on, beside off", on, off, 1.2, 0, "<= 1.2 x off");
     AddRow("STARTS WITH apply, beside the bare comparisons", (double)stages.Inclusive("ApplyStartsWith"),
            (double)stages.Inclusive("BareStartsWith"), 1.5, 0, "<= 1.5 x bare");
 
     PrintRows();
     if (keep)
-        printf("\nProfiles kept in %s (program.out.1 the start-up, .2 the move, .3 the step)\n", work.c_str());
+        printf("\nProfiles kept in %s (program.out.PID.1 the start-up, .2 the move, .3 the step, .5 the step "
+               "again; the workers' under their own pids)\n",
+               work.c_str());
     else
         fs::remove_all(work);
     return OverBudget ? 1 : 0;

@@ -1,12 +1,13 @@
 #include "bench/pattern_samples.h"
 
-#include "guard/cheappattern.h"
-
 #include <cctype>
 #include <cstring>
 #include <set>
 
 namespace {
+
+// Broad atoms (".", brackets, \\w, \\S) a random pattern holds at most.
+const int BroadAtomsAtMost = 4;
 
 const char* const Words[] = { "Pac", "Space", "Galaxy", "Street", "Fighter", "Dragon", "Ninja", "Man", "Super",
                               "Mega", "Turbo", "Racer", "Star", "Force", "Knight", "Zone", "Thunder", "Blade",
@@ -62,7 +63,7 @@ std::string ShortName(std::mt19937& random)
     return name;
 }
 
-// One atom of the cheap class, or a group of them.
+// One atom of a random pattern, or a group of them.
 std::string Atom(std::mt19937& random, int& broad, int depth);
 
 std::string Sequence(std::mt19937& random, int& broad, int depth, bool& repeats)
@@ -86,7 +87,7 @@ std::string Sequence(std::mt19937& random, int& broad, int depth, bool& repeats)
 std::string Atom(std::mt19937& random, int& broad, int depth)
 {
     unsigned kind = random() % 10;
-    if (kind < 2 && broad < CheapPatternBroadAtoms) {
+    if (kind < 2 && broad < BroadAtomsAtMost) {
         broad++;
         const char* const broadAtoms[] = { ".", "[^ ]", "[^)]", "\\w", "\\S" };
         return broadAtoms[random() % 5];
@@ -131,6 +132,23 @@ std::string SampleDriversFile(const std::vector<SampleGame>& games)
     for (const SampleGame& game : games)
         file += "\"" + game.description + "\"," + game.shortName + ",1990,Maker,,Genre,Category\n";
     return file;
+}
+
+std::vector<SampleGame> LongLineGames(int count, unsigned seed)
+{
+    std::vector<SampleGame> games = SampleGames(count, seed);
+    for (SampleGame& game : games) {
+        // The line's quotes, commas and the other fields around it.
+        size_t room = 511 - (2 + 1 + game.shortName.size() + strlen(",1990,Maker,,Genre,Category"));
+        std::string text = game.description;
+        while (text.size() < room)
+            text += " " + game.description;
+        game.description = text.substr(0, room);
+        // No blank at the end, where the reader would keep it all the same.
+        if (game.description.back() == ' ')
+            game.description.back() = 'X';
+    }
+    return games;
 }
 
 namespace {
@@ -188,15 +206,6 @@ std::string BranchesAndRunsShape(std::mt19937& random)
 std::string RandomPatternShape(std::mt19937& random)
 {
     return random() % 3 == 0 ? BranchesAndRunsShape(random) : WordShape(random);
-}
-
-std::string CheapRandomPattern(std::mt19937& random)
-{
-    for (;;) {
-        std::string pattern = RandomPatternShape(random);
-        if (PatternCheapByConstruction(pattern.c_str()))
-            return pattern;
-    }
 }
 
 std::string TitleList(const std::vector<SampleGame>& games, size_t characters)

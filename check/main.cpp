@@ -32,7 +32,7 @@ const char* const Help =
     "written without their double quotes, numbers written with a \"+\",\n"
     "settings that make the list hard to use (no Repeat-Delay or Repeat-Rate,\n"
     "Update-Image-Freq 0), a folder path too long for the selector, patterns\n"
-    "refused (with what their trial took) or within 20 % of a limit, what\n"
+    "refused (with what matching them took) or within 20 % of a limit, what\n"
     "will not fit the screen (descriptions cut at its edge or in the header,\n"
     "group names that run into the help line or past the Groups menu's edge,\n"
     "menu columns that scroll), previews that cover the text or whose\n"

@@ -7,7 +7,7 @@
 #include "check/screenfit.h"
 #include "check/valuewarnings.h"
 #include "config/patternguard.h"
-#include "guard/patterntrial.h"
+#include "guard/patternworker.h"
 #include "config/readingplace.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
@@ -125,6 +125,24 @@ void CheckFavoriteName(const char* name)
         WarnHere("favorite \"%s\" names no game of the catalogue", name);
 }
 
+// A filter's patterns are matched as it is applied, after the file is
+// read: what is said of them is about where they were read.
+void PointAtAppliedPattern(int exclude)
+{
+    if (ReadingPlace.text != NULL || ConfigSettings.Groups == NULL)
+        return;
+    int g = ConfigSettings.CurrentGroup;
+    int f = g >= 0 && g < ConfigSettings.GroupCount ? ConfigSettings.Groups[g].currentFilterIndex : -1;
+    for (int i = 0; i < CardPlaces.groupCount; i++) {
+        const CheckedGroup& group = CardPlaces.groups[i];
+        if (!group.enabled || group.index != g || f < 0 || 2 * f + 1 >= group.patternCount)
+            continue;
+        CheckFile(MainFile, 1);
+        CheckOutput.place = group.patterns[2 * f + (exclude != 0)];
+        return;
+    }
+}
+
 void NoteMark(ReadingMark mark, const char* name, int number)
 {
     CheckPlace place = CurrentPlace();
@@ -144,9 +162,17 @@ void NoteMark(ReadingMark mark, const char* name, int number)
         BeginGroup(name, place);
         break;
     case MarkFilter:
-        if (GroupPending)
+        if (GroupPending) {
             AddPlace(PendingGroup.filters, PendingGroup.filterCount, PendingGroup.filterCapacity, place);
+            CheckPlace none = { 0, 0 };
+            AddPlace(PendingGroup.patterns, PendingGroup.patternCount, PendingGroup.patternCapacity, none);
+            AddPlace(PendingGroup.patterns, PendingGroup.patternCount, PendingGroup.patternCapacity, none);
+        }
         NoteFilterDescriptionRead(name);
+        break;
+    case MarkPatternRead:
+        if (GroupPending && PendingGroup.patternCount >= 2)
+            PendingGroup.patterns[PendingGroup.patternCount - 2 + (number != 0)] = place;
         break;
     case MarkUnreadRest:
         if (WarnAboutPlusValue())
@@ -155,12 +181,13 @@ void NoteMark(ReadingMark mark, const char* name, int number)
                  ReadingPlace.text[ReadingOffset()]);
         break;
     case MarkCostlyPattern: {
+        PointAtAppliedPattern(number);
         char figures[256];
-        DescribePatternTrial(figures, sizeof figures);
-        PatternVerdict verdict = LastPatternTrial.verdict;
-        if (verdict == PatternNotMeasured || verdict == PatternWorkerHeldUp || verdict == PatternStartUpSpent)
+        DescribePatternMeasure(figures, sizeof figures);
+        PatternVerdict verdict = LastPatternMeasure.verdict;
+        if (verdict == PatternNotMeasured || verdict == PatternWorkerHeldUp || verdict == PatternKilledFromOutside)
             WarnHere("pattern refused by the selector (it %s): \"%s\"", figures, name);
-        else if (PatternTrialNearLimit())
+        else if (PatternMeasureNearLimit())
             WarnHere("pattern refused as too costly for the console (it %s; within 20 %% of the limit: the console "
                      "may take it): \"%s\"", figures, name);
         else
@@ -168,8 +195,9 @@ void NoteMark(ReadingMark mark, const char* name, int number)
         break;
     }
     case MarkPatternNearLimit: {
+        PointAtAppliedPattern(number);
         char figures[256];
-        DescribePatternTrial(figures, sizeof figures);
+        DescribePatternMeasure(figures, sizeof figures);
         WarnHere("pattern within 20 %% of the limit: the console may refuse it (it %s): \"%s\"", figures, name);
         break;
     }
@@ -274,3 +302,5 @@ void ReadCard()
     RunStage(LoadSkinStage);
     ReadingMarks = NULL;
 }
+
+void ListenToAppliedPatterns(int on) { ReadingMarks = on ? NoteMark : NULL; }

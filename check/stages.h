@@ -18,6 +18,12 @@ struct CheckedGroup {
     CheckPlace* filters;
     int filterCount;
     int filterCapacity;
+    // Where each filter's include and EXCLUDE patterns were read, two
+    // places a filter (line 0 for none): a filter's patterns are matched
+    // when it is applied, and their reports are about these places.
+    CheckPlace* patterns;
+    int patternCount;
+    int patternCapacity;
 };
 
 // An entry of Driver-Locations or Game-Optimized-Drivers.
@@ -69,5 +75,9 @@ extern const char SkinFile[];
 
 // Reads the card in the current directory as the selector's start-up does.
 void ReadCard();
+
+// While on, what becomes of a filter's patterns as the checker applies it
+// is reported about the lines they were read from.
+void ListenToAppliedPatterns(int on);
 
 #endif

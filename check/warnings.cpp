@@ -190,6 +190,9 @@ void WarnAboutFilters()
 {
     int filterMissing = ConfigSettings.FilterMissingGames;
     ConfigSettings.FilterMissingGames = 0;
+    // A pattern's reports point the output at its line, for their time.
+    CheckOutputRecord before = CheckOutput;
+    ListenToAppliedPatterns(1);
     QuickFilterText[0] = '\0';
     for (int g = 0; g < ConfigSettings.GroupCount; g++) {
         const CheckedGroup* checked = CheckedGroupAt(g);
@@ -212,6 +215,10 @@ void WarnAboutFilters()
         }
     }
     ConfigSettings.FilterMissingGames = filterMissing;
+    ListenToAppliedPatterns(0);
+    CheckOutput.fileName = before.fileName;
+    CheckOutput.columns = before.columns;
+    CheckOutput.place = before.place;
 }
 
 void WarnAboutDefaults()

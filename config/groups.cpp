@@ -1,6 +1,5 @@
 #include "config/groups.h"
 
-#include "config/filterpattern.h"
 #include "config/patterncase.h"
 #include "config/patternguard.h"
 #include "config/readingplace.h"
@@ -23,41 +22,14 @@ const int GroupNameSize = 256;
 const int KeywordSize = 25;
 const int ListValueSize = 256;
 
-// Matches nothing at all, the empty text included: "^" can only match at
-// the start, and here it must follow an "X". Stands in for a pattern that
-// did not compile or cost too much, so that the filter shows no game
-// instead of a wrong one.
-const char* const NeverMatchingPattern = "X^";
-
-// The pattern compiled for a filter on `field` (`include`: see
-// CompileGuardedPattern); NULL when it does not compile, or, with its own
-// box (an EXCLUDE's when `exclude` is set) and a log line of the trial's
-// figures, when it costs more than a filter may.
-regex_t* CompileFilterPattern(const char* pattern, FilterField field, const char* include, int exclude,
-                              int& refused)
-{
-    regex_t* compiled = CompileGuardedPattern(pattern, field, include, refused);
-    if (!refused) {
-        if (PatternTrialNearLimit())
-            MarkReading(MarkPatternNearLimit, pattern);
-        return compiled;
-    }
-    char figures[256];
-    DescribePatternTrial(figures, sizeof figures);
-    MarkReading(MarkCostlyPattern, pattern);
-    // The figures first: a long pattern is what the log line cuts.
-    LogLine("Pattern refused, it %s: %s", figures, pattern);
-    MessageBox(PatternRefusalBox(exclude), pattern);
-    return NULL;
-}
-
 void ReleaseValueList(Filter* filter)
 {
     if (filter->values == NULL)
         return;
     if (filter->op == OpRegexp) {
-        ReleasePattern(filter->values[0].pattern);
-        ReleasePattern(filter->values[1].pattern);
+        free(filter->values[0].text);
+        free(filter->values[1].text);
+        ReleasePatternMatchSet(filter->values[2].set);
     } else {
         for (FilterValue* value = filter->values; value->text != NULL; value++)
             free(value->text);
@@ -69,17 +41,15 @@ void ReleaseValueList(Filter* filter)
 void BuildPatternList(Filter* filter, char* valueText)
 {
     filter->values = new FilterValue[3];
-    for (int i = 0; i < 3; i++)
-        filter->values[i].pattern = NULL;
     UpperCasePattern(valueText);
     int refused;
-    filter->values[0].pattern =
-        CompileFilterPattern(valueText, filter->field, NULL, 0, refused);
-    if (filter->values[0].pattern == NULL) {
-        if (!refused)
-            MessageBox("Invalid regexp %s buffer", valueText);
-        filter->values[0].pattern = CompilePattern(NeverMatchingPattern);
-    }
+    int compiles = CheckFilterPattern(valueText, 0, refused);
+    if (!compiles && !refused)
+        MessageBox("Invalid regexp %s buffer", valueText);
+    // A pattern that did not compile or was refused passes nothing.
+    filter->values[0].text = CopyText(valueText);
+    filter->values[1].text = NULL;
+    filter->values[2].set = NewPatternMatchSet(compiles);
 }
 
 // The values of a list, up to the first empty token; commas between them
@@ -111,9 +81,8 @@ void BuildTextList(Filter* filter, const char* valueText)
 }
 
 // An EXCLUDE clause after a filter line, if the next word is EXCLUDE;
-// otherwise the position is left where it was. `valueText` is the line's
-// value as BuildValueList left it.
-void ReadExcludeClause(Filter* filter, const char* valueText, const char* text, int& position)
+// otherwise the position is left where it was.
+void ReadExcludeClause(Filter* filter, const char* text, int& position)
 {
     int remembered = position;
     char word[LineTokenSize];
@@ -125,17 +94,16 @@ void ReadExcludeClause(Filter* filter, const char* valueText, const char* text, 
     char pattern[LineTokenSize];
     ReadToken(text, position, pattern, sizeof pattern);
     MarkReading(MarkExcludePattern, pattern, filter->field);
+    MarkReading(MarkPatternRead, pattern, 1);
     UpperCasePattern(pattern);
     int refused;
-    const char* include = filter->op == OpRegexp ? valueText : NULL;
-    regex_t* exclude = CompileFilterPattern(pattern, filter->field, include, 1, refused);
-    if (exclude == NULL && !refused)
+    int compiles = CheckFilterPattern(pattern, 1, refused);
+    if (!compiles && !refused)
         MessageBox("Invalid EXCLUDE regexp %s buffer", pattern);
     // Only a REGEXP filter has a slot for it; the others keep their values.
-    if (filter->op == OpRegexp)
-        filter->values[1].pattern = exclude;
-    else
-        ReleasePattern(exclude);
+    // One that did not compile or was refused excludes nothing.
+    if (filter->op == OpRegexp && compiles)
+        filter->values[1].text = CopyText(pattern);
 }
 
 // The line being read. It lives outside the stack so that the values of a
@@ -155,8 +123,10 @@ void ReadFilterLine(FilterGroup* group, int enabled, const char* text, int& posi
     char valueText[LineTokenSize];
     ReadToken(text, position, valueText, sizeof valueText);
     MarkReading(MarkFilterValue, valueText, filter.op + 8 * filter.field);
+    if (filter.op == OpRegexp)
+        MarkReading(MarkPatternRead, valueText, 0);
     BuildValueList(&filter, valueText);
-    ReadExcludeClause(&filter, valueText, text, position);
+    ReadExcludeClause(&filter, text, position);
     if (enabled)
         AddFilter(group, filter);
     else
@@ -314,7 +284,8 @@ void BuildValueList(Filter* filter, char* valueText)
 void FreeFilterGroups()
 {
     ConfigSettingsRecord& settings = ConfigSettings;
-    ForgetPatternCharges();
+    // A reading a fatal stop cut short leaves its worker.
+    EndPatternReading();
     for (int g = 0; g < settings.GroupCount; g++) {
         FilterGroup& group = settings.Groups[g];
         // Nothing else holds on to the values once their groups are gone.

@@ -3,8 +3,6 @@
 #ifndef GAMESIFTER_GROUPS_H
 #define GAMESIFTER_GROUPS_H
 
-#include <regex.h>
-
 enum FilterField {
     FieldAll = 0,
     FieldGame = 1,
@@ -24,12 +22,15 @@ enum FilterOp {
     OpRegexp = 3
 };
 
+struct PatternMatchSet;
+
 // One slot of a filter's value list. EQUALS, STARTS WITH and CONTAINS:
-// upper-case texts ended by a NULL text. REGEXP: the include pattern, the
-// exclude pattern or NULL, then a NULL slot.
+// upper-case texts ended by a NULL text. REGEXP: the include pattern's
+// text, the EXCLUDE's or NULL (none, or one that did not compile), then
+// the filter's match set (config/patternguard.h).
 union FilterValue {
     char* text;
-    regex_t* pattern;
+    PatternMatchSet* set;
 };
 
 struct Filter {

@@ -1,43 +1,61 @@
-// What the filter reader asks before it compiles a REGEXP or EXCLUDE
-// pattern: whether the console can afford it. The answer comes from the
-// pattern guard (guard/), which measures patterns against the catalogue;
-// the reader knows only these calls.
+// What the filter reader and the filter engine ask of the pattern guard
+// (guard/): whether a REGEXP or EXCLUDE pattern compiles, as its line is
+// read, and which games a REGEXP filter passes, as it is first applied.
+// Both are answered by a worker process under one filter's limits
+// (guard/patternworker.h): no pattern is compiled or matched here.
 #ifndef GAMESIFTER_PATTERNGUARD_H
 #define GAMESIFTER_PATTERNGUARD_H
 
 #include "config/groups.h"
 
-#include <regex.h>
+// A REGEXP filter's result: a bit per game of the catalogue (two texts,
+// "FALSE" and "TRUE", on FAVORITE), its include and EXCLUDE together.
+struct PatternMatchSet {
+    // The bits are known and kept: matched, or never to be matched (an
+    // include that did not compile or was refused).
+    int ready;
+    int refused;
+    // The texts the bits cover.
+    int count;
+    int capacity;
+    unsigned char* bits;
+};
 
-// The pattern compiled for a filter on `field`, when the console can afford
-// it; NULL when it does not compile (refused 0) or costs more than it may
-// (refused 1). `include` is, for an EXCLUDE, its filter's include pattern as
-// read (NULL for an include, or for a filter that is not REGEXP): a filter's
-// two patterns share one budget.
-regex_t* CompileGuardedPattern(const char* pattern, FilterField field, const char* include, int& refused);
+// 1 when `pattern` compiles. 0 when it does not (`refused` 0: the caller
+// shows its box), or when compiling it alone costs more than a filter may
+// (`refused` 1: the box, an EXCLUDE's when `exclude` is set, is shown here
+// with a log line of the figures).
+int CheckFilterPattern(const char* pattern, int exclude, int& refused);
 
-// The box for the last refusal, the pattern in place of %s: too costly,
-// not measured, or not tried for want of start-up time; of an EXCLUDE
-// when `exclude` is set.
+// The reading's patterns are all compiled: its worker ends.
+void EndPatternReading();
+
+// A set to be matched at the filter's first apply, or, when `usable` is 0,
+// one that is ready and passes nothing.
+PatternMatchSet* NewPatternMatchSet(int usable);
+void ReleasePatternMatchSet(PatternMatchSet* set);
+
+// The set of a REGEXP filter (values: include, EXCLUDE or NULL, set),
+// matched once in a worker: a refusal shows its box then, once. A filter
+// that could not be measured passes nothing and is tried at its next apply.
+const PatternMatchSet* FilterMatchSet(const Filter& filter);
+
+inline int InPatternSet(const PatternMatchSet* set, int text)
+{
+    return text >= 0 && text < set->count && ((set->bits[text / 8] >> (text % 8)) & 1) != 0;
+}
+
+// The box for the last refusal, the pattern in place of %s: too costly or
+// not measured; of an EXCLUDE when `exclude` is set.
 const char* PatternRefusalBox(int exclude);
 
 // The last refusal, or the last pattern measured, in words after "it": e.g.
 // "took 12.1 MB and 273 ms here, about 41 s on the console; a filter may
 // take 14 MB and 3 s".
-void DescribePatternTrial(char* text, int size);
+void DescribePatternMeasure(char* text, int size);
 
 // 1 when the last pattern measured came within a fifth of a limit, on
 // either side: on the console the measurement may go the other way.
-int PatternTrialNearLimit();
-
-// The configuration's patterns are all released: the total and the
-// start-up's time for trials start again.
-void ForgetPatternCharges();
-
-// Around a start-up's reading of the card: the verdicts of the last start
-// are used again while the card's main file and catalogue are unchanged,
-// and this start's are kept for the next.
-void BeginStartUpPatterns();
-void EndStartUpPatterns();
+int PatternMeasureNearLimit();
 
 #endif

@@ -32,8 +32,10 @@ enum ReadingMark {
     MarkGroup,            // a Filter-Group header; name: the group's name
     MarkFilter,           // a filter line of a group, enabled or not
     MarkUnreadRest,       // where the main file's parse ends before its end
-    MarkCostlyPattern,    // a pattern its trial refused; name: it (figures: LastPatternTrial)
-    MarkPatternNearLimit, // a pattern taken within a fifth of a limit; name: it
+    MarkPatternRead,      // a REGEXP or EXCLUDE pattern; number: 1 for an EXCLUDE
+    MarkCostlyPattern,    // a pattern refused, as read or as matched; name: it, number: 1 for an EXCLUDE
+                          // (figures: LastPatternMeasure)
+    MarkPatternNearLimit, // a pattern taken within a fifth of a limit; as MarkCostlyPattern
     MarkGame,             // a catalogue line stored as the last game; number: its fields
     MarkSkippedLine,      // a catalogue line with too few fields; number: its fields
     MarkLeftOutLine,      // a catalogue line past the catalogue's capacity

@@ -93,10 +93,7 @@ void ReadConfig()
     ReadDrivers();
     ConfigFavorites* favorites = new ConfigFavorites("./cfg/gamesifter-favorites.cfg");
     favorites->ParseText();
-    // A start with the card of the last one takes that start's verdicts.
-    BeginStartUpPatterns();
     ReadMainFile();
-    EndStartUpPatterns();
     // After the main file: it reads Filter-Missing-Games.
     LoadMissing();
     EnsureDriverLocation();
@@ -159,6 +156,8 @@ void ParseConfig(const char* text)
         else
             MessageBox("Pos [%d/%d] Unknown ident %s", position, length, keyword);
     }
+    // No pattern is compiled after the file's last line.
+    EndPatternReading();
     // Applied after the whole file, so the block may come before or after it.
     if (pendingDriverLocation[0] != '\0') {
         // Its report is about the line that named it.

@@ -3,12 +3,12 @@
 #include "filter/engine.h"
 
 #include "config/casemap.h"
+#include "config/patternguard.h"
 #include "config/settings.h"
 #include "data/missing.h"
 #include "data/missingmarks.h"
 #include "report/report.h"
 
-#include <regex.h>
 #include <stddef.h>
 #include <string.h>
 #include <strings.h>
@@ -62,22 +62,13 @@ void BuildComparedText(FilterField field, const GameEntry& game, char* text, int
     }
 }
 
-bool PatternMatches(const regex_t* pattern, const char* text)
+// A REGEXP filter's answer for game `index`, from its set: on FAVORITE
+// the set has the two texts, "FALSE" and "TRUE".
+bool InMatchSet(const PatternMatchSet* set, const Filter& filter, const GameEntry& game, int index)
 {
-    return regexec(pattern, text, 0, NULL, 0) == 0;
-}
-
-bool MatchesRegexp(const Filter& filter, const char* text)
-{
-    if (filter.values == NULL || filter.values[0].pattern == NULL) {
-        FatalError("RegExp value is NULL");
-        return false;
-    }
-    if (!PatternMatches(filter.values[0].pattern, text))
-        return false;
-    if (filter.values[1].pattern == NULL)
-        return true;
-    return !PatternMatches(filter.values[1].pattern, text);
+    if (filter.field == FieldFavorite)
+        return InPatternSet(set, game.favorite ? 1 : 0) != 0;
+    return InPatternSet(set, index) != 0;
 }
 
 bool ValuePasses(FilterOp op, const char* value, const char* text)
@@ -136,11 +127,14 @@ int StartsWithOnField(const Filter& filter, const GameEntry& game)
     return 0;
 }
 
-// The filter's own test, after the missing-games step.
-bool PassesFilter(const Filter* filter, const GameEntry& game)
+// The filter's own test, after the missing-games step; `set` is a REGEXP
+// filter's.
+bool PassesFilter(const Filter* filter, const PatternMatchSet* set, const GameEntry& game, int index)
 {
     if (filter == NULL)
         return true;
+    if (filter->op == OpRegexp)
+        return InMatchSet(set, *filter, game, index);
     if (filter->op == OpStartsWith) {
         int passes = StartsWithOnField(*filter, game);
         if (passes >= 0)
@@ -148,8 +142,6 @@ bool PassesFilter(const Filter* filter, const GameEntry& game)
     }
     char text[ComparedTextSize];
     BuildComparedText(filter->field, game, text, sizeof text);
-    if (filter->op == OpRegexp)
-        return MatchesRegexp(*filter, text);
     return MatchesValues(*filter, text);
 }
 
@@ -166,7 +158,8 @@ bool MatchesFilter(const GameEntry& game)
     Filter* filter = CurrentFilter();
     if (ConfigSettings.FilterMissingGames && IsMissing(TextOrEmpty(game.shortName)))
         return false;
-    return PassesFilter(filter, game);
+    const PatternMatchSet* set = filter != NULL && filter->op == OpRegexp ? FilterMatchSet(*filter) : NULL;
+    return PassesFilter(filter, set, game, (int)(&game - GameCatalogue.entries));
 }
 
 void ApplyFilter()
@@ -182,13 +175,15 @@ void ApplyFilter()
     filter->selectedEntry = -1;
     filter->matchCount = 0;
     filter->scannedCount = count;
+    // Matched once, in a worker, at the first apply; read from then on.
+    const PatternMatchSet* set = filter->op == OpRegexp ? FilterMatchSet(*filter) : NULL;
     for (int i = 0; i < count; i++) {
         GameEntry& game = GameCatalogue.entries[i];
         game.visible = 0;
         // The catalogue's own game: its answer is remembered.
         if (ConfigSettings.FilterMissingGames && IsGameMissing(i))
             continue;
-        if (PassesFilter(filter, game)) {
+        if (PassesFilter(filter, set, game, i)) {
             game.visible = 1;
             filter->matchCount++;
         }

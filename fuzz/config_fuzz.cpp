@@ -3,7 +3,9 @@
 // every text field terminated, every text value upper-case, every REGEXP
 // filter with an include pattern, the arrays within their capacity.
 #include "config/groups.h"
+#include "config/patternguard.h"
 #include "config/settings.h"
+#include "guard/patternworker.h"
 
 #include "fuzz_support.h"
 
@@ -11,19 +13,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex.h>
 
-// Every costly pattern is tried in a worker forked for that trial: a short
-// time budget (and so a short start-up time for trials, after which the
-// patterns left are refused untried) and a small quarantine (so a smaller
-// process to fork) keep the target fast, while every path of the trial is
-// still taken.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
-
+// The product compiles every pattern in a worker process: here a stand-in
+// in this process takes its place, so that the target keeps its speed.
+// It compiles as the worker does, but for a pattern with an interval or
+// more than a few repetitions (the library's compile can double with each
+// one), which it refuses as too costly: the reader, its boxes and the
+// sets are the product's.
 namespace {
 
-// Trials here may take 0.5 ms of CPU time (3 s on the console) instead of
-// 20 ms, and a reading 1.7 ms on trials in all.
-const double FuzzConsoleSlowdown = 6000;
+PatternVerdict StandInCompile(const char* pattern)
+{
+    memset(&LastPatternMeasure, 0, sizeof LastPatternMeasure);
+    LastPatternMeasure.compileOnly = 1;
+    int repetitions = 0;
+    for (const char* c = pattern; *c; c++)
+        repetitions += *c == '+' || *c == '*' || *c == '?';
+    if (strchr(pattern, '{') != nullptr || repetitions > 6) {
+        LastPatternMeasure.verdict = PatternTooLarge;
+        LastPatternMeasure.outOfMemory = 1;
+        return PatternTooLarge;
+    }
+    regex_t compiled;
+    if (regcomp(&compiled, pattern, REG_EXTENDED | REG_NOSUB) != 0)
+        return LastPatternMeasure.verdict = PatternInvalid;
+    regfree(&compiled);
+    return LastPatternMeasure.verdict = PatternPassed;
+}
 
 bool Terminated(const char* field, size_t size) { return memchr(field, '\0', size) != nullptr; }
 
@@ -33,12 +50,12 @@ void CheckFilter(const Filter& filter)
     Check(filter.field >= FieldAll && filter.field <= FieldFavorite);
     Check(filter.values != nullptr);
     if (filter.op == OpRegexp) {
-        Check(filter.values[0].pattern != nullptr);
-        Check(filter.values[2].pattern == nullptr);
-        // Matching must work on whatever it is given.
-        regexec(filter.values[0].pattern, "PAC-MAN", 0, nullptr, 0);
-        if (filter.values[1].pattern != nullptr)
-            regexec(filter.values[1].pattern, "", 0, nullptr, 0);
+        // The patterns as read, and a set that is either to be matched or
+        // known to pass nothing.
+        Check(filter.values[0].text != nullptr);
+        Check(filter.values[2].set != nullptr);
+        const PatternMatchSet* set = filter.values[2].set;
+        Check(set->ready == set->refused && set->count == 0 && set->bits == nullptr);
         return;
     }
     Check(filter.op == OpEquals || filter.op == OpStartsWith || filter.op == OpContains);
@@ -92,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUp();
     FuzzLeaveBoxesUndrawn();
-    TestSetConsoleSlowdown(FuzzConsoleSlowdown);
+    PatternCompileCheck = StandInCompile;
     std::string text = FuzzText(data, size);
     // An exact copy with its NUL, so reading past it is caught.
     char* copy = new char[text.size() + 1];

@@ -296,15 +296,37 @@ void PlatformExit(int status)
 
 // The PC the tests run on, as the desktop build. The ARM build of the
 // tests runs under qemu there, about 10 times slower than the PC's own
-// (bench/pattern_trial's table in both builds).
+// (bench/pattern_cost's table in both builds).
 namespace {
 #if defined(__arm__)
 double ConsoleSlowdown = 15;
 #else
 double ConsoleSlowdown = 150;
 #endif
+
+// A run under a profiler is many times slower than the PC: it gives the
+// pattern workers' limits room with GAMESIFTER_TEST_CONSOLE_SLOWDOWN.
+int SlowdownRead = 0;
+
+void SlowdownFromEnvironment()
+{
+    if (SlowdownRead)
+        return;
+    SlowdownRead = 1;
+    const char* text = getenv("GAMESIFTER_TEST_CONSOLE_SLOWDOWN");
+    if (text != NULL && atof(text) > 0)
+        ConsoleSlowdown = atof(text);
+}
 }
 
-double PlatformConsoleSlowdown() { return ConsoleSlowdown; }
+double PlatformConsoleSlowdown()
+{
+    SlowdownFromEnvironment();
+    return ConsoleSlowdown;
+}
 
-void TestSetConsoleSlowdown(double factor) { ConsoleSlowdown = factor; }
+void TestSetConsoleSlowdown(double factor)
+{
+    SlowdownFromEnvironment();
+    ConsoleSlowdown = factor;
+}

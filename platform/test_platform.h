@@ -30,8 +30,9 @@ void TestSaveScreenAt(Uint32 time, const char* path);
 void TestSetAutoDismiss(int on);
 
 // How many times slower than this machine the console is taken to be, and
-// so how much CPU time a pattern's trial may take here: a larger factor
-// ends costly trials sooner, as the fuzz targets want.
+// so how much CPU time a filter's pattern worker may take here: a larger
+// factor ends costly patterns sooner. GAMESIFTER_TEST_CONSOLE_SLOWDOWN
+// sets it for a whole run (a run under a profiler needs a smaller one).
 void TestSetConsoleSlowdown(double factor);
 
 // An idle script ends the run: once the clock is this far past the last

@@ -74,7 +74,7 @@ TEST_F(DocExamples, GiveTheOutputThePageShows)
         for (const auto& file : e.files)
             WriteFile(card + "/" + file.first, file.second);
         RunResult run = Check();
-        // The page shows what one trial measured; the rest must match.
+        // The page shows what one run measured; the rest must match.
         EXPECT_EQ(WithoutTrialFigures(run.out), WithoutTrialFigures(e.output)) << "docs/card.md:" << e.line;
     }
 }

@@ -4,10 +4,10 @@
 #define GAMESIFTER_FILTER_FIXTURE_H
 
 #include "config/groups.h"
+#include "config/patternguard.h"
 #include "config/settings.h"
 #include "data/catalogue.h"
 
-#include <regex.h>
 #include <string.h>
 
 #include <cctype>
@@ -81,24 +81,16 @@ inline Filter TextFilter(const char* description, FilterField field, FilterOp op
     return filter;
 }
 
-inline regex_t* Compile(const std::string& pattern)
-{
-    regex_t* compiled = new regex_t;
-    if (regcomp(compiled, Upper(pattern).c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
-        delete compiled;
-        return NULL;
-    }
-    return compiled;
-}
-
+// A REGEXP filter as the filter-group reader stores it: the patterns'
+// texts, upper-cased, and a set to be matched at its first apply.
 inline Filter RegexpFilter(const char* description, FilterField field, const char* include,
                            const char* exclude = NULL)
 {
     Filter filter = BlankFilter(description, field, OpRegexp);
     filter.values = new FilterValue[3];
-    filter.values[0].pattern = include ? Compile(include) : NULL;
-    filter.values[1].pattern = exclude ? Compile(exclude) : NULL;
-    filter.values[2].pattern = NULL;
+    filter.values[0].text = include ? strdup(Upper(include).c_str()) : NULL;
+    filter.values[1].text = exclude ? strdup(Upper(exclude).c_str()) : NULL;
+    filter.values[2].set = NewPatternMatchSet(1);
     return filter;
 }
 

@@ -4,10 +4,12 @@
 #include "support/harness.h"
 
 #include "config/groups.h"
+#include "config/patternguard.h"
 #include "config/settings.h"
 #include "platform/test_platform.h"
 
 #include <cstring>
+#include <regex.h>
 
 namespace {
 
@@ -53,7 +55,17 @@ std::vector<std::string> Texts(const Filter& filter)
     return texts;
 }
 
-bool Matches(const regex_t* pattern, const char* text) { return regexec(pattern, text, 0, nullptr, 0) == 0; }
+// What the pattern kept for the worker matches, compiled here as the
+// worker compiles it.
+bool Matches(const char* pattern, const char* text)
+{
+    regex_t compiled;
+    if (pattern == nullptr || regcomp(&compiled, pattern, REG_EXTENDED | REG_NOSUB) != 0)
+        return false;
+    bool matched = regexec(&compiled, text, 0, nullptr, 0) == 0;
+    regfree(&compiled);
+    return matched;
+}
 
 TEST_F(GroupTest, GroupAsTheUserWritesIt)
 {
@@ -77,9 +89,10 @@ TEST_F(GroupTest, GroupAsTheUserWritesIt)
     EXPECT_STREQ(f[0].description, "Everything");
     EXPECT_EQ(f[0].field, FieldAll);
     EXPECT_EQ(f[0].op, OpRegexp);
-    EXPECT_TRUE(Matches(f[0].values[0].pattern, ""));
-    EXPECT_EQ(f[0].values[1].pattern, nullptr);
-    EXPECT_EQ(f[0].values[2].pattern, nullptr);
+    EXPECT_TRUE(Matches(f[0].values[0].text, ""));
+    EXPECT_EQ(f[0].values[1].text, nullptr);
+    ASSERT_NE(f[0].values[2].set, nullptr);
+    EXPECT_FALSE(f[0].values[2].set->ready);
 
     EXPECT_EQ(f[1].field, FieldGenre);
     EXPECT_EQ(f[1].op, OpContains);
@@ -91,14 +104,14 @@ TEST_F(GroupTest, GroupAsTheUserWritesIt)
     EXPECT_EQ(Texts(f[2]), (std::vector<std::string>{"SPACE RACE", "GALAXY"}));
 
     EXPECT_EQ(f[3].field, FieldCloneOf);
-    EXPECT_TRUE(Matches(f[3].values[0].pattern, ""));
-    EXPECT_FALSE(Matches(f[3].values[0].pattern, "PACMAN"));
+    EXPECT_TRUE(Matches(f[3].values[0].text, ""));
+    EXPECT_FALSE(Matches(f[3].values[0].text, "PACMAN"));
 
     EXPECT_STREQ(f[4].description, "No sequels");
-    ASSERT_NE(f[4].values[1].pattern, nullptr);
-    EXPECT_TRUE(Matches(f[4].values[1].pattern, "STREET FIGHTER II"));
-    EXPECT_FALSE(Matches(f[4].values[1].pattern, "STREET FIGHTER"));
-    EXPECT_EQ(f[4].values[2].pattern, nullptr);
+    ASSERT_NE(f[4].values[1].text, nullptr);
+    EXPECT_TRUE(Matches(f[4].values[1].text, "STREET FIGHTER II"));
+    EXPECT_FALSE(Matches(f[4].values[1].text, "STREET FIGHTER"));
+    ASSERT_NE(f[4].values[2].set, nullptr);
 
     EXPECT_EQ(f[5].field, FieldFavorite);
     EXPECT_EQ(f[5].op, OpEquals);
@@ -289,9 +302,9 @@ INSTANTIATE_TEST_SUITE_P(Groups, ValueLists, ::testing::Values(
 TEST_F(GroupTest, PatternIsUpperCasedWholeBeforeCompiling)
 {
     const Filter& filter = OneFilter(" \"d\" GAME REGEXP \"^[a-z]+$\"");
-    EXPECT_TRUE(Matches(filter.values[0].pattern, "PACMAN"));
-    EXPECT_FALSE(Matches(filter.values[0].pattern, "pacman"));
-    EXPECT_EQ(filter.values[1].pattern, nullptr);
+    EXPECT_TRUE(Matches(filter.values[0].text, "PACMAN"));
+    EXPECT_FALSE(Matches(filter.values[0].text, "pacman"));
+    EXPECT_EQ(filter.values[1].text, nullptr);
 }
 
 TEST_F(GroupTest, IncludePatternThatDoesNotCompileMatchesNothing)
@@ -299,10 +312,12 @@ TEST_F(GroupTest, IncludePatternThatDoesNotCompileMatchesNothing)
     const Filter& filter = OneFilter(" \"Broken\" DESC REGEXP \"[z\"");
     EXPECT_EQ(out, "Pause: Invalid regexp [Z buffer\nGroup G groups 1\n\n");
     EXPECT_STREQ(filter.description, "Broken");
-    ASSERT_NE(filter.values[0].pattern, nullptr);
-    for (const char* text : {"", "Z", "[Z", "X", "X^", "A\nX", "\n", "$^"})
-        EXPECT_FALSE(Matches(filter.values[0].pattern, text)) << text;
-    EXPECT_EQ(filter.values[1].pattern, nullptr);
+    EXPECT_STREQ(filter.values[0].text, "[Z");
+    // Its set is known at once: it passes nothing, and no worker matches it.
+    ASSERT_NE(filter.values[2].set, nullptr);
+    EXPECT_TRUE(filter.values[2].set->ready);
+    EXPECT_TRUE(filter.values[2].set->refused);
+    EXPECT_EQ(filter.values[1].text, nullptr);
 }
 
 TEST_F(GroupTest, CostlyPatternIsRefusedWithItsOwnBox)
@@ -315,9 +330,9 @@ TEST_F(GroupTest, CostlyPatternIsRefusedWithItsOwnBox)
                                         "Pattern refused, it ...; a filter may take 14 MB and 3 s: " + b + "\n"
                                         "Pause: EXCLUDE regexp too costly for this console: " + b + "\n"
                                         "Group G groups 1\n\n");
-    ASSERT_NE(filter.values[0].pattern, nullptr);
-    EXPECT_FALSE(Matches(filter.values[0].pattern, "AAAA"));
-    EXPECT_EQ(filter.values[1].pattern, nullptr);
+    ASSERT_NE(filter.values[2].set, nullptr);
+    EXPECT_TRUE(filter.values[2].set->refused);
+    EXPECT_EQ(filter.values[1].text, nullptr);
 }
 
 // A long list of favourite titles, as include and as exclusion.
@@ -329,11 +344,11 @@ TEST_F(GroupTest, LongAlternationsOfNamesAreKept)
     names += ")$";
     const Filter& filter = OneFilter(" \"Mine\" GAME REGEXP \"" + names + "\" EXCLUDE \"" + names + "\"");
     EXPECT_EQ(out, "Group G groups 1\n\n");
-    EXPECT_TRUE(Matches(filter.values[0].pattern, "PACMAN"));
-    EXPECT_TRUE(Matches(filter.values[0].pattern, "GAME400"));
-    EXPECT_FALSE(Matches(filter.values[0].pattern, "GALAGA"));
-    ASSERT_NE(filter.values[1].pattern, nullptr);
-    EXPECT_TRUE(Matches(filter.values[1].pattern, "GAME1"));
+    EXPECT_TRUE(Matches(filter.values[0].text, "PACMAN"));
+    EXPECT_TRUE(Matches(filter.values[0].text, "GAME400"));
+    EXPECT_FALSE(Matches(filter.values[0].text, "GALAGA"));
+    ASSERT_NE(filter.values[1].text, nullptr);
+    EXPECT_TRUE(Matches(filter.values[1].text, "GAME1"));
 }
 
 TEST_F(GroupTest, ExcludeClauseMayStandOnTheNextLineOrBeSpelledAsADescription)
@@ -348,9 +363,9 @@ TEST_F(GroupTest, ExcludeClauseMayStandOnTheNextLineOrBeSpelledAsADescription)
     ASSERT_EQ(ConfigSettings.Groups[0].count, 4);
     for (int i = 0; i < 4; i++) {
         const Filter& filter = ConfigSettings.Groups[0].filters[i];
-        ASSERT_NE(filter.values[1].pattern, nullptr) << filter.description;
-        EXPECT_TRUE(Matches(filter.values[1].pattern, "STREET FIGHTER II")) << filter.description;
-        EXPECT_FALSE(Matches(filter.values[1].pattern, "PACMAN")) << filter.description;
+        ASSERT_NE(filter.values[1].text, nullptr) << filter.description;
+        EXPECT_TRUE(Matches(filter.values[1].text, "STREET FIGHTER II")) << filter.description;
+        EXPECT_FALSE(Matches(filter.values[1].text, "PACMAN")) << filter.description;
     }
 }
 
@@ -358,7 +373,7 @@ TEST_F(GroupTest, NextDescriptionIsNotTakenForAnExcludeClause)
 {
     ASSERT_EQ(Parse("G {\n \"a\" DESC REGEXP \".*\"\n \"b\" GAME EQUALS x\n}"), -1);
     ASSERT_EQ(ConfigSettings.Groups[0].count, 2);
-    EXPECT_EQ(ConfigSettings.Groups[0].filters[0].values[1].pattern, nullptr);
+    EXPECT_EQ(ConfigSettings.Groups[0].filters[0].values[1].text, nullptr);
     EXPECT_STREQ(ConfigSettings.Groups[0].filters[1].description, "b");
 }
 
@@ -366,8 +381,8 @@ TEST_F(GroupTest, ExcludePatternThatDoesNotCompileLeavesTheSlotEmpty)
 {
     const Filter& filter = OneFilter(" \"d\" DESC REGEXP \".*\" EXCLUDE \"[z\"");
     EXPECT_EQ(out, "Pause: Invalid EXCLUDE regexp [Z buffer\nGroup G groups 1\n\n");
-    EXPECT_TRUE(Matches(filter.values[0].pattern, "ANY"));
-    EXPECT_EQ(filter.values[1].pattern, nullptr);
+    EXPECT_TRUE(Matches(filter.values[0].text, "ANY"));
+    EXPECT_EQ(filter.values[1].text, nullptr);
 }
 
 TEST_F(GroupTest, ExcludeAfterATextOperatorIsReadReportedAndIgnored)

@@ -98,7 +98,7 @@ void ReadCatalogueOf(const std::vector<std::string>& shortNames);
 // The lines of a text, without their line feeds.
 std::vector<std::string> Lines(const std::string& text);
 
-// `text` with what a pattern's trial measured ("it took 3.1 MB and 4 ms
+// `text` with what a pattern's worker measured ("it took 3.1 MB and 4 ms
 // here, ...;" in a refusal) put as "it ...;": the figures differ from one
 // machine and build to the next, the rest of the line does not.
 std::string WithoutTrialFigures(const std::string& text);
