@@ -17,6 +17,9 @@ file(MAKE_DIRECTORY "${root}/bin" "${root}/share/applications")
 message(STATUS "Installing: ${root}/bin/gamesifter -> ../lib/gamesifter/gamesifter")
 file(CREATE_LINK "../lib/gamesifter/gamesifter" "${root}/bin/gamesifter" SYMBOLIC)
 file(READ "${GAMESIFTER_SOURCE_DIR}/desktop/gamesifter.desktop.in" entry)
-string(REPLACE "@PROGRAM@" "${CMAKE_INSTALL_PREFIX}/bin/gamesifter" entry "${entry}")
+# A relative prefix is where the install ran; the desktop reads the entry
+# from elsewhere.
+get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+string(REPLACE "@PROGRAM@" "${prefix}/bin/gamesifter" entry "${entry}")
 message(STATUS "Installing: ${root}/share/applications/gamesifter.desktop")
 file(WRITE "${root}/share/applications/gamesifter.desktop" "${entry}")

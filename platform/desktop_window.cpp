@@ -298,7 +298,7 @@ SDL_Surface* OpenDesktopScreen(int width, int height, int bitsPerPixel)
     // A scale asked for wins over the size kept from the last run.
     if (!KeptSizeRead) {
         KeptSizeRead = 1;
-        if (DesktopView.scale <= 0 && !ReadKeptWindowSize(ChosenWidth, ChosenHeight))
+        if (DesktopView.scale <= 0 && !ReadKeptWindowSize(ChosenWidth, ChosenHeight, DesktopWidth, DesktopHeight))
             ChosenWidth = ChosenHeight = 0;
     }
     Window = SetMode(width, height, bitsPerPixel, DesktopView.fullScreen);

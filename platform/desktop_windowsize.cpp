@@ -25,7 +25,7 @@ void ReportFailure(const char* path, const char* reason)
 
 }
 
-int ReadKeptWindowSize(int& width, int& height)
+int ReadKeptWindowSize(int& width, int& height, int desktopWidth, int desktopHeight)
 {
     char path[4096];
     if (!SettingsFilePath(FileName, path, sizeof path, 0))
@@ -44,8 +44,15 @@ int ReadKeptWindowSize(int& width, int& height)
     char rest = '\0';
     int fields = sscanf(text, "%dx%d%c", &width, &height, &rest);
     if ((fields == 2 || (fields == 3 && rest == '\n')) && width >= LeastWindowWidth && height >= LeastWindowHeight &&
-        width <= LargestWindowSide && height <= LargestWindowSide)
-        return 1;
+        width <= LargestWindowSide && height <= LargestWindowSide) {
+        // A size kept on a larger display would show the list past this
+        // one's edges, out of reach without a window manager.
+        if (desktopWidth <= 0 || desktopHeight <= 0 || (width <= desktopWidth && height <= desktopHeight))
+            return 1;
+        fprintf(stderr, "gamesifter: %s holds %dx%d, larger than the desktop's %dx%d; the default size instead\n",
+                path, width, height, desktopWidth, desktopHeight);
+        return 0;
+    }
     fprintf(stderr, "gamesifter: %s holds no window size (WIDTHxHEIGHT, %dx%d at least); the default size instead\n",
             path, LeastWindowWidth, LeastWindowHeight);
     return 0;

@@ -9,9 +9,10 @@ const int LeastWindowWidth = 320;
 const int LeastWindowHeight = 240;
 const int LargestWindowSide = 16384;
 
-// The kept size; 0 when none is kept. A file that holds no such size is
-// reported on the console and taken as none.
-int ReadKeptWindowSize(int& width, int& height);
+// The kept size; 0 when none is kept. A file that holds no such size, or
+// one larger than the desktop of `desktopWidth` x `desktopHeight` (0 when
+// not known), is reported on the console and taken as none.
+int ReadKeptWindowSize(int& width, int& height, int desktopWidth, int desktopHeight);
 
 // Keeps `width` x `height`: written beside the old file, then renamed over
 // it. A failure is reported on the console, once a run.

@@ -218,7 +218,8 @@ TEST_F(ImportCatalogue, FiltersChooseWhichGamesOfALargeListAreKept)
                "><description>Game " + std::to_string(100000 + i) + "</description></machine>\n";
     dat += "</mame>\n";
     WriteFile("list.dat", dat);
-    WriteFile("names", "# the roms I have\nG7\ng12\n\ng3000\n");
+    // Names as `ls roms` gives them: a rom's ".zip" is no part of its name.
+    WriteFile("names", "# the roms I have\nG7\ng12.zip\n\ng3000\n");
     struct Case {
         std::vector<std::string> options;
         std::vector<std::string> names;

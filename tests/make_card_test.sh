@@ -25,6 +25,8 @@ cmp -s "$build/gamesifter-check" "$card/gamesifter-check" || fail "checker not i
 [ "$(cat "$card/cfg/gamesifter.cfg")" = "own settings" ] || fail "card's own settings overwritten"
 grep -qx "Kept $card/cfg/gamesifter.cfg" <<<"$out" || fail "kept file not reported: $out"
 cmp -s "$source_dir/card/cfg/gamesifter-drivers.cfg" "$card/cfg/gamesifter-drivers.cfg" || fail "catalogue not copied"
+cmp -s "$source_dir/card/cfg/gamesifter-favorites.cfg" "$card/cfg/gamesifter-favorites.cfg" ||
+    fail "favorites not copied beside the bundled catalogue"
 [ ! -e "$card/cfg/gamesifter-missing.cfg" ] || fail "the bundled card's missing list copied to a card with other roms"
 for folder in skins images; do
     if [ -d "$source_dir/card/$folder" ]; then
@@ -46,13 +48,15 @@ run=$(GAMESIFTER_TEST_BUTTONS="500:10:1,600:11:1" ${GAMESIFTER_EMULATOR:+"$GAMES
 grep -q "^Done reading 20 drivers - " <<<"$run" || fail "catalogue not read: $run"
 grep -qx "Exiting without launching a program" <<<"$run" || fail "run did not leave: $run"
 
-# A card with a catalogue of its own gets none of the bundled games' previews.
+# A card with a catalogue of its own gets none of the bundled games'
+# previews nor favorites (the checker would warn of each).
 own=$work/own
 mkdir -p "$own/cfg"
 echo "Own Game,owngame,1990,Me,,Action,\"\"" > "$own/cfg/gamesifter-drivers.cfg"
 out=$("$source_dir/tools/make-card" "$own" "$build")
 [ -z "$(ls -A "$own/images" 2>/dev/null)" ] || fail "bundled previews copied beside another catalogue: $(ls "$own/images")"
-grep -qx "Left out the bundled previews: $own/cfg/gamesifter-drivers.cfg is not the bundled catalogue" <<<"$out" ||
+[ ! -e "$own/cfg/gamesifter-favorites.cfg" ] || fail "bundled favorites copied beside another catalogue"
+grep -qx "Left out the bundled previews and favorites: $own/cfg/gamesifter-drivers.cfg is not the bundled catalogue" <<<"$out" ||
     fail "previews left out without a word: $out"
 [ -f "$own/skins/gp2xmenu.bmp" ] || fail "skin not copied beside another catalogue"
 

@@ -224,6 +224,20 @@ TEST(DesktopProcess, InstalledItStartsFromItsMenuEntryOnTheBundledCard)
     EXPECT_EQ(out.find("Pause:"), std::string::npos) << out;
 }
 
+// A prefix given relative to where the install runs: the menu entry is
+// read by a desktop from elsewhere, so it names the command by its whole path.
+TEST(DesktopProcess, ARelativePrefixGivesAMenuEntryOfTheWholePath)
+{
+    TempFolder temp;
+    Started install({ GAMESIFTER_CMAKE, "--install", GAMESIFTER_BUILD_DIR, "--prefix", "prefix" }, {}, temp.path);
+    ASSERT_TRUE(install.WaitForEnd(120));
+    ASSERT_EQ(install.status, 0) << install.Out() << install.Err();
+    std::string prefix = std::filesystem::canonical(temp.path).string() + "/prefix";
+    EXPECT_EQ(access((prefix + "/lib/gamesifter/gamesifter").c_str(), X_OK), 0);
+    std::string text = ReadText(prefix + "/share/applications/gamesifter.desktop");
+    EXPECT_NE(text.find("Exec=\"" + prefix + "/bin/gamesifter\"\n"), std::string::npos) << text;
+}
+
 TEST(DesktopProcess, RunSelectorRefusesACardThatIsNoFolderBeforeBuildingAnything)
 {
     TempFolder temp;

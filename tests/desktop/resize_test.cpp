@@ -126,18 +126,24 @@ TEST(DesktopResize, TheKeptSizeIsReadFromTheUsersSettingsFolderAndAWrongOneIsNam
         const char* text;
         std::vector<std::string> args;
         int width, height;
-        bool named;
+        const char* named; // what the console says of the file, or ""
     } cases[] = {
-        { "config", "config/gamesifter", "1000x700\n", {}, 1000, 700, false },
+        { "config", "config/gamesifter", "1000x700\n", {}, 1000, 700, "" },
         // Without XDG_CONFIG_HOME, or with one that is not absolute: ~/.config.
-        { "", "home/.config/gamesifter", "1000x700\n", {}, 1000, 700, false },
-        { "relative", "home/.config/gamesifter", "1000x700", {}, 1000, 700, false },
+        { "", "home/.config/gamesifter", "1000x700\n", {}, 1000, 700, "" },
+        { "relative", "home/.config/gamesifter", "1000x700", {}, 1000, 700, "" },
         // A scale asked for wins.
-        { "config", "config/gamesifter", "1000x700\n", { "--scale", "2" }, 640, 480, false },
+        { "config", "config/gamesifter", "1000x700\n", { "--scale", "2" }, 640, 480, "" },
         // Smaller than the console's screen, or not a size: the default.
-        { "config", "config/gamesifter", "300x700\n", {}, 960, 720, true },
-        { "config", "config/gamesifter", "1000x700 and more\n", {}, 960, 720, true },
-        { "config", "config/gamesifter", "", {}, 960, 720, true },
+        { "config", "config/gamesifter", "300x700\n", {}, 960, 720, "holds no window size" },
+        { "config", "config/gamesifter", "1000x700 and more\n", {}, 960, 720, "holds no window size" },
+        { "config", "config/gamesifter", "", {}, 960, 720, "holds no window size" },
+        // The whole desktop is a size to keep; one kept on a larger display
+        // would show the list past this one's edges: the default.
+        { "config", "config/gamesifter", "1400x1050\n", {}, 1400, 1050, "" },
+        { "config", "config/gamesifter", "2000x1500\n", {}, 960, 720,
+          "holds 2000x1500, larger than the desktop's 1400x1050; the default size instead" },
+        { "config", "config/gamesifter", "1401x700\n", {}, 960, 720, "larger than the desktop's" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.below) + ": \"" + c.text + "\"");
@@ -154,7 +160,12 @@ TEST(DesktopResize, TheKeptSizeIsReadFromTheUsersSettingsFolderAndAWrongOneIsNam
         WindowSize size = SizeOfWindow(x, window);
         EXPECT_EQ(size.width, c.width);
         EXPECT_EQ(size.height, c.height);
-        EXPECT_EQ(program.Output().find("holds no window size") != std::string::npos, c.named) << program.Output();
+        const std::string said = program.Output();
+        if (*c.named == '\0') {
+            EXPECT_EQ(said.find("window.cfg"), std::string::npos) << said;
+        } else {
+            EXPECT_NE(said.find(c.named), std::string::npos) << said;
+        }
     }
 }
 
