@@ -4,26 +4,23 @@
 // the X server reports the window drawn (XDamage) with pixels that differ
 // from the frame before. Prints each scale's median and 90th percentile and
 // a summary line; status 1 when a press brings no frame within the limit.
+// The X server and the program are the desktop tests' fixtures.
+#include "tests/desktop/xdesktop.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,126 +76,6 @@ int ReadOptions(int argc, char** argv, Options& options)
     if (options.scales.empty())
         options.scales = { 1, 4 };
     return 0;
-}
-
-double Now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void EndChild(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200; i++) {
-        if (waitpid(pid, nullptr, WNOHANG) != 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-// Xvfb on the first free display (it names it through -displayfd).
-pid_t StartXvfb(std::string& display)
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    std::string fd = std::to_string(ready[1]);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-               "-noreset", (char*)nullptr);
-        _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    struct pollfd wait = { ready[0], POLLIN, 0 };
-    while (number.find('\n') == std::string::npos && poll(&wait, 1, 30000) > 0) {
-        char buffer[16];
-        ssize_t got = read(ready[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        number.append(buffer, got);
-    }
-    close(ready[0]);
-    if (number.find('\n') != std::string::npos)
-        display = ":" + number.substr(0, number.find('\n'));
-    return pid;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The program copied into a copy of the card, started there with a
-// settings folder of its own, its console output in `log`.
-pid_t StartProgram(const Options& options, int scale, const std::string& display, const std::string& folder,
-                   const std::string& log)
-{
-    namespace fs = std::filesystem;
-    std::string card = folder + "/card";
-    std::error_code failed;
-    fs::copy(GAMESIFTER_SOURCE_DIR "/card", card, fs::copy_options::recursive, failed);
-    if (!failed)
-        fs::copy_file(options.program, card + "/gamesifter", fs::copy_options::overwrite_existing, failed);
-    if (failed) {
-        fprintf(stderr, "bench/desktop-latency: cannot make the card in %s: %s\n", folder.c_str(),
-                failed.message().c_str());
-        return -1;
-    }
-    std::string program = card + "/gamesifter", scaleText = std::to_string(scale);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(card.c_str()) != 0)
-            _exit(127);
-        setenv("DISPLAY", display.c_str(), 1);
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("GAMESIFTER_SCALE");
-        unsetenv("GAMESIFTER_FULLSCREEN");
-        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(out, 2);
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-        execl(program.c_str(), program.c_str(), "--scale", scaleText.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    return pid;
-}
-
-// The top-level window whose title begins "gamesifter - ", or None.
-Window FindWindow(Display* x)
-{
-    Window root = DefaultRootWindow(x), parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = None;
-    if (!XQueryTree(x, root, &root, &parent, &children, &count))
-        return None;
-    for (unsigned i = 0; i < count && found == None; i++) {
-        char* name = nullptr;
-        if (XFetchName(x, children[i], &name) && name != nullptr) {
-            if (strncmp(name, "gamesifter - ", 13) == 0)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
 }
 
 // Damage is followed on the window and every window inside it: SDL draws
@@ -282,25 +159,25 @@ struct Figures {
 
 // One scale's presses; false when one showed no frame in time (or the
 // program never showed its list).
-bool Measure(const Options& options, int scale, const std::string& display, Figures& figures)
+bool Measure(const Options& options, int scale, const XServer& server, Figures& figures)
 {
-    char pattern[] = "/tmp/gamesifter-latency-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    TempFolder folder;
+    std::string card = folder.path + "/card";
+    CopyBundledCard(card);
+    std::error_code failed;
+    std::filesystem::copy_file(options.program, card + "/gamesifter", std::filesystem::copy_options::overwrite_existing,
+                               failed);
+    if (failed) {
+        fprintf(stderr, "bench/desktop-latency: cannot copy %s: %s\n", options.program.c_str(), failed.message().c_str());
         return false;
-    std::string folder = pattern, log = folder + "/console.txt";
-    pid_t program = StartProgram(options, scale, display, folder, log);
-    Display* x = XOpenDisplay(display.c_str());
-    bool ok = program > 0 && x != nullptr;
-    Window window = None;
-    for (double end = Now() + 30; ok && window == None; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
-        if (ReadText(log).find("Loading image") != std::string::npos)
-            window = FindWindow(x);
-        if (Now() > end || waitpid(program, nullptr, WNOHANG) != 0)
-            ok = false;
     }
+    DesktopProgram program(server, card, folder.path, { "--scale", std::to_string(scale) });
+    std::string id = program.WaitForList();
+    Display* x = XOpenDisplay(server.display.c_str());
+    bool ok = !id.empty() && x != nullptr;
     if (!ok)
-        fprintf(stderr, "bench/desktop-latency: scale %d: the list did not show within 30 s:\n%s", scale,
-                ReadText(log).c_str());
+        fprintf(stderr, "bench/desktop-latency: scale %d: the list did not show:\n%s", scale, program.Output().c_str());
+    Window window = ok ? Window(std::stoul(id)) : None;
     Watch watch = { x, 0, {} };
     int errors = 0;
     if (ok && !XDamageQueryExtension(x, &watch.damageEvents, &errors)) {
@@ -309,7 +186,6 @@ bool Measure(const Options& options, int scale, const std::string& display, Figu
     }
     std::vector<double> times;
     if (ok) {
-        XSetInputFocus(x, window, RevertToParent, CurrentTime);
         FollowDamage(x, window, watch.damages);
         XSync(x, False);
         if (!WaitForQuiet(watch, 0.7, 30)) {
@@ -347,9 +223,6 @@ bool Measure(const Options& options, int scale, const std::string& display, Figu
     }
     if (x)
         XCloseDisplay(x);
-    EndChild(program);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     if (!ok)
         return false;
     figures.median = Percentile(times, 0.5);
@@ -373,15 +246,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "bench/desktop-latency: cannot run %s\n", options.program.c_str());
         return 1;
     }
-    std::string display;
-    pid_t server = StartXvfb(display);
-    Display* probe = display.empty() ? nullptr : XOpenDisplay(display.c_str());
+    XServer server(1920, 1080);
+    Display* probe = server.Running() ? XOpenDisplay(server.display.c_str()) : nullptr;
     int event, error, major, minor;
     if (probe == nullptr || !XTestQueryExtension(probe, &event, &error, &major, &minor)) {
         fprintf(stderr, "bench/desktop-latency: no Xvfb with XTEST could be started\n");
         if (probe)
             XCloseDisplay(probe);
-        EndChild(server);
         return 1;
     }
     XCloseDisplay(probe);
@@ -389,13 +260,12 @@ int main(int argc, char** argv)
     bool ok = true;
     for (size_t i = 0; i < options.scales.size() && ok; i++) {
         Figures figures;
-        ok = Measure(options, options.scales[i], display, figures);
+        ok = Measure(options, options.scales[i], server, figures);
         char part[160];
         snprintf(part, sizeof part, "%s scale %d median %.2f ms, 90th percentile %.2f ms", i ? ";" : "",
                  options.scales[i], figures.median, figures.p90);
         summary += part;
     }
-    EndChild(server);
     if (!ok)
         return 1;
     printf("%s (%d presses each)\n", summary.c_str(), options.runs);
