@@ -105,6 +105,18 @@ TEST(DesktopScreenshot, PastTheLastNumberRefusesAndSaysWhyInTheWindowForTwoSecon
     EXPECT_EQ(ScreenFiles(card).size(), 9999u);
 }
 
+// Makes the card's program a script that starts the real one, now
+// gamesifter.bin, under a file-size limit of 100 blocks (50 or 100 KB,
+// well under the 150 KB picture and over the console's lines), after the
+// shell line `before`.
+void LimitFileSize(const std::string& card, const std::string& before)
+{
+    std::filesystem::rename(card + "/gamesifter", card + "/gamesifter.bin");
+    WriteText(card + "/gamesifter",
+              "#!/bin/sh\n" + before + "\nulimit -f 100\nexec \"$(dirname \"$0\")/gamesifter.bin\" \"$@\"\n");
+    std::filesystem::permissions(card + "/gamesifter", std::filesystem::perms::owner_all);
+}
+
 // A write that fails part of the way (a file-size limit stands in for a
 // full card) leaves neither a cut picture nor its temporary.
 TEST(DesktopScreenshot, AWriteThatFailsLeavesNoFileBehind)
@@ -114,12 +126,8 @@ TEST(DesktopScreenshot, AWriteThatFailsLeavesNoFileBehind)
     ASSERT_TRUE(x.Running());
     std::string card = temp.path + "/card";
     CopyBundledCard(card);
-    std::filesystem::rename(card + "/gamesifter", card + "/gamesifter.bin");
-    // 100 blocks are 50 or 100 KB, well under the 150 KB picture and over
-    // the console's lines; the signal would end the program otherwise.
-    WriteText(card + "/gamesifter",
-              "#!/bin/sh\nulimit -f 100\ntrap '' XFSZ\nexec \"$(dirname \"$0\")/gamesifter.bin\" \"$@\"\n");
-    std::filesystem::permissions(card + "/gamesifter", std::filesystem::perms::owner_all);
+    // The signal would end the program otherwise.
+    LimitFileSize(card, "trap '' XFSZ");
     DesktopProgram program(x, card, temp.path, { "--scale", "1" });
     std::string window = program.WaitForList();
     ASSERT_FALSE(window.empty()) << program.Output();
@@ -164,10 +172,7 @@ TEST(DesktopScreenshot, TheTemporaryOfAKilledSaveIsRemovedAtTheNextStart)
     AgeFile(card + "/" + kept[0], 3600);
     AgeFile(card + "/" + kept[1], 3600);
 
-    std::filesystem::rename(card + "/gamesifter", card + "/gamesifter.bin");
-    WriteText(card + "/gamesifter",
-              "#!/bin/sh\nulimit -c 0\nulimit -f 100\nexec \"$(dirname \"$0\")/gamesifter.bin\" \"$@\"\n");
-    std::filesystem::permissions(card + "/gamesifter", std::filesystem::perms::owner_all);
+    LimitFileSize(card, "ulimit -c 0");
     std::string left;
     {
         DesktopProgram program(x, card, temp.path, { "--scale", "1" });
