@@ -4,6 +4,7 @@
 #include "support/harness.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -34,17 +35,21 @@ TEST_F(ClosedStreams, TheCardFilesGetNoConsoleLines)
     ASSERT_NE(favoritesAfter, favoritesBefore) << open.out;
     ASSERT_NE(open.out.find("Searching for"), std::string::npos) << open.out;
 
-    // A cross build's program runs under its emulator here too.
+    // A script, which the harness runs as it is; a cross build's program
+    // runs under its emulator here too.
+    const std::string starter = dir + "/start-closed";
     const char* emulator = getenv("GAMESIFTER_EMULATOR");
     for (const char* closing : { ">&-", ">&- 2>&-", "<&- >&- 2>&-" }) {
         SCOPED_TRACE(closing);
         WriteFile(favorites, favoritesBefore);
         WriteFile(missing, missingBefore);
-        std::vector<std::string> args = { "-c", std::string("exec \"$@\" ") + closing, "sh" };
+        WriteFile(starter, std::string("#!/bin/sh\nexec \"$@\" ") + closing + "\n");
+        std::filesystem::permissions(starter, std::filesystem::perms::owner_all);
+        std::vector<std::string> args;
         if (emulator != nullptr && *emulator)
             args.push_back(emulator);
         args.push_back(program);
-        RunResult closed = RunBinary("/bin/sh", args, env);
+        RunResult closed = RunBinary(starter, args, env);
         EXPECT_EQ(closed.status, 0) << closed.err;
         EXPECT_EQ(ReadFile(favorites), favoritesAfter);
         EXPECT_EQ(ReadFile(missing), missingAfter);
