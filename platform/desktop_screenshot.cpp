@@ -1,5 +1,7 @@
 #include "platform/desktop_screenshot.h"
 
+#include "data/staletemporaries.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,6 +11,10 @@
 #include <unistd.h>
 
 namespace {
+
+// The temporaries are named as the card files' are, after a name no
+// picture gets, so that a kill's leftover is known for one and removed.
+const char TemporariesOf[] = "gamesifter-screen.bmp";
 
 void NameOf(int n, char* name, size_t size) { snprintf(name, size, "gamesifter-screen-%d.bmp", n); }
 
@@ -73,6 +79,8 @@ int RenameWithoutReplacing(const char* temporary, const char* name)
 
 }
 
+void RemoveScreenLeftovers() { RemoveStaleTemporaries(TemporariesOf); }
+
 int SaveScreenPicture(SDL_Surface* frame, char* saved, size_t savedSize, char* reason, size_t reasonSize)
 {
     int n = FirstFreeNumber();
@@ -80,12 +88,17 @@ int SaveScreenPicture(SDL_Surface* frame, char* saved, size_t savedSize, char* r
         snprintf(reason, reasonSize, "numbers 1 to %d are all taken", LastScreenNumber);
         return 0;
     }
-    char temporary[] = "gamesifter-screen.XXXXXX";
+    RemoveScreenLeftovers();
+    char temporary[64];
+    snprintf(temporary, sizeof temporary, "%s%sXXXXXX", TemporariesOf, TemporaryNameInfix);
     int descriptor = mkstemp(temporary);
     if (descriptor < 0) {
         snprintf(reason, reasonSize, "%s", strerror(errno));
         return 0;
     }
+    // Locked up to its close: a second selector in this folder never takes
+    // it for a leftover; the rename that follows is within the minute.
+    HoldTemporary(descriptor);
     if (!WritePicture(frame, descriptor, reason, reasonSize)) {
         unlink(temporary);
         return 0;

@@ -12,7 +12,13 @@ const int LastScreenNumber = 9999;
 // free. The picture is written whole to a temporary file first and then
 // renamed into place, without replacing a file that took the name
 // meanwhile; a failure removes the temporary. Returns 1 with the name in
-// `saved`, or 0 with the reason, a short line, in `reason`.
+// `saved`, or 0 with the reason, a short line, in `reason`. The temporary
+// is gamesifter-screen.bmp.gamesifter-tmp-XXXXXX, and what a kill left of
+// one is removed as the card files' leftovers are (see staletemporaries.h).
 int SaveScreenPicture(SDL_Surface* frame, char* saved, size_t savedSize, char* reason, size_t reasonSize);
+
+// Removes the stale temporaries of earlier saves from the current folder:
+// at start-up, so that they do not wait for the next F12.
+void RemoveScreenLeftovers();
 
 #endif

@@ -9,6 +9,7 @@
 #include "platform/desktop_options.h"
 #include "platform/desktop_pad.h"
 #include "platform/desktop_process.h"
+#include "platform/desktop_screenshot.h"
 #include "platform/desktop_window.h"
 
 #include <stdlib.h>
@@ -292,6 +293,12 @@ SDL_Surface* PlatformSetVideoMode(int width, int height, int bitsPerPixel)
     if (SDL_WasInit(SDL_INIT_TIMER))
         SDL_QuitSubSystem(SDL_INIT_TIMER);
     SDL_Surface* screen = OpenDesktopScreen(width, height, bitsPerPixel);
+    // The program is in the card's folder by now, where F12 saves.
+    static int leftoversRemoved = 0;
+    if (!leftoversRemoved) {
+        leftoversRemoved = 1;
+        RemoveScreenLeftovers();
+    }
     // SDL names the keys once its video has started; the file is read once.
     static int keyFileRead = 0;
     if (screen != NULL && !keyFileRead) {

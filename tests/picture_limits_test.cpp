@@ -151,23 +151,50 @@ std::string GreyRows(int width, int height, int bits, const std::vector<int>& sa
     return rows;
 }
 
-// A grey PNG with one grey marked see-through, in every depth: its greys,
-// the see-through one with alpha 0, and on the screen every grey as it is.
+// The same rows as Adam7's seven passes store them: each pass a picture of
+// every pixel it takes, the passes that take none left out.
+std::string Adam7GreyRows(int width, int height, int bits, const std::vector<int>& samples)
+{
+    static const int first[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+    static const int step[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+    std::string rows;
+    for (int pass = 0; pass < 7; pass++) {
+        std::vector<int> taken;
+        int passWidth = 0, passHeight = 0;
+        for (int y = first[pass][1]; y < height; y += step[pass][1], passHeight++) {
+            passWidth = 0;
+            for (int x = first[pass][0]; x < width; x += step[pass][0], passWidth++)
+                taken.push_back(samples[(size_t)(y * width + x)]);
+        }
+        if (passWidth > 0 && passHeight > 0)
+            rows += GreyRows(passWidth, passHeight, bits, taken);
+    }
+    return rows;
+}
+
+// A grey PNG with one grey marked see-through, in every depth, plain and
+// interlaced: its greys, the see-through one with alpha 0, and on the
+// screen every grey as it is. 9x5 gives each of Adam7's passes a pixel.
 TEST_F(PictureLimits, AGreyPngWithATransparentGreyKeepsItsGreys)
 {
     InitVideo();
-    const int width = 4, height = 2;
-    for (int bits : {1, 2, 4, 8, 16}) {
+    const int width = 9, height = 5;
+    const int depths[] = {1, 2, 4, 8, 16};
+    for (int layout = 0; layout < 10; layout++) {
+        const int interlace = layout / 5, bits = depths[layout % 5];
+        SCOPED_TRACE(interlace ? "interlaced" : "not interlaced");
         const int top = (1 << bits) - 1;
         std::vector<int> samples;
         for (int i = 0; i < width * height; i++)
-            samples.push_back(top * (i % 3) / 2);
+            samples.push_back(top * ((i % width + i / width) % 3) / 2);
         const int transparent = samples[1];
         std::string trns;
         trns += (char)(transparent >> 8);
         trns += (char)(transparent & 0xFF);
         const std::string path = dir + "/grey.png";
-        WriteFile(path, PngBytes(width, height, bits, 0, GreyRows(width, height, bits, samples), {{"tRNS", trns}}));
+        const std::string rows = interlace ? Adam7GreyRows(width, height, bits, samples)
+                                           : GreyRows(width, height, bits, samples);
+        WriteFile(path, PngBytes(width, height, bits, 0, rows, {{"tRNS", trns}}, interlace));
         SDL_Surface* picture = LoadPictureFile(path.c_str());
         ASSERT_NE(picture, nullptr) << bits << ": " << SDL_GetError();
         SDL_Surface* shown = ToScreenPicture(SDL_ConvertSurface(picture, picture->format, SDL_SWSURFACE));

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -101,6 +105,18 @@ TEST(DesktopScreenshot, PastTheLastNumberRefusesAndSaysWhyInTheWindowForTwoSecon
     EXPECT_EQ(ScreenFiles(card).size(), 9999u);
 }
 
+// Makes the card's program a script that starts the real one, now
+// gamesifter.bin, under a file-size limit of 100 blocks (50 or 100 KB,
+// well under the 150 KB picture and over the console's lines), after the
+// shell line `before`.
+void LimitFileSize(const std::string& card, const std::string& before)
+{
+    std::filesystem::rename(card + "/gamesifter", card + "/gamesifter.bin");
+    WriteText(card + "/gamesifter",
+              "#!/bin/sh\n" + before + "\nulimit -f 100\nexec \"$(dirname \"$0\")/gamesifter.bin\" \"$@\"\n");
+    std::filesystem::permissions(card + "/gamesifter", std::filesystem::perms::owner_all);
+}
+
 // A write that fails part of the way (a file-size limit stands in for a
 // full card) leaves neither a cut picture nor its temporary.
 TEST(DesktopScreenshot, AWriteThatFailsLeavesNoFileBehind)
@@ -110,12 +126,8 @@ TEST(DesktopScreenshot, AWriteThatFailsLeavesNoFileBehind)
     ASSERT_TRUE(x.Running());
     std::string card = temp.path + "/card";
     CopyBundledCard(card);
-    std::filesystem::rename(card + "/gamesifter", card + "/gamesifter.bin");
-    // 100 blocks are 50 or 100 KB, well under the 150 KB picture and over
-    // the console's lines; the signal would end the program otherwise.
-    WriteText(card + "/gamesifter",
-              "#!/bin/sh\nulimit -f 100\ntrap '' XFSZ\nexec \"$(dirname \"$0\")/gamesifter.bin\" \"$@\"\n");
-    std::filesystem::permissions(card + "/gamesifter", std::filesystem::perms::owner_all);
+    // The signal would end the program otherwise.
+    LimitFileSize(card, "trap '' XFSZ");
     DesktopProgram program(x, card, temp.path, { "--scale", "1" });
     std::string window = program.WaitForList();
     ASSERT_FALSE(window.empty()) << program.Output();
@@ -126,4 +138,68 @@ TEST(DesktopScreenshot, AWriteThatFailsLeavesNoFileBehind)
     EXPECT_EQ(program.Output().find("Saved the screen"), std::string::npos) << program.Output();
 }
 
+}
+
+namespace {
+
+// Sets a file's times `seconds` into the past.
+void AgeFile(const std::string& path, int seconds)
+{
+    auto when = std::filesystem::last_write_time(path) - std::chrono::seconds(seconds);
+    std::filesystem::last_write_time(path, when);
+}
+
+}
+
+// A program killed while it writes the picture (the signal of a file-size
+// limit, left at its default) leaves its temporary under the card files'
+// name for one; the next start removes it once it is a minute old, and
+// nothing else of the names beside it.
+TEST(DesktopScreenshot, TheTemporaryOfAKilledSaveIsRemovedAtTheNextStart)
+{
+    TempFolder temp;
+    XServer x(1280, 1024);
+    ASSERT_TRUE(x.Running());
+    std::string card = temp.path + "/card";
+    CopyBundledCard(card);
+    const std::string prefix = "gamesifter-screen.bmp.gamesifter-tmp-";
+    // A user's own file, one of an older build's names and a live save's
+    // temporary: none of them is a leftover to remove.
+    const std::vector<std::string> kept = { "gamesifter-screen.bmp.backup", "gamesifter-screen.Ab12Cd",
+                                            prefix + "Fresh1" };
+    for (const std::string& name : kept)
+        WriteText(card + "/" + name, "mine");
+    AgeFile(card + "/" + kept[0], 3600);
+    AgeFile(card + "/" + kept[1], 3600);
+
+    LimitFileSize(card, "ulimit -c 0");
+    std::string left;
+    {
+        DesktopProgram program(x, card, temp.path, { "--scale", "1" });
+        ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+        x.Run("xdotool key F12");
+        int status = 0;
+        for (double end = Now() + 10; Now() < end && waitpid(program.pid, &status, WNOHANG) == 0;)
+            Pause(20);
+        ASSERT_TRUE(WIFSIGNALED(status)) << program.Output();
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        program.pid = -1;
+        for (const std::string& name : ScreenFiles(card))
+            if (name.rfind(prefix, 0) == 0 && name != kept[2])
+                left = name;
+        ASSERT_EQ(left.size(), prefix.size() + 6) << "no temporary of the cut save";
+        EXPECT_EQ(ScreenFiles(card).size(), kept.size() + 1);
+    }
+
+    AgeFile(card + "/" + left, 120);
+    std::filesystem::rename(card + "/gamesifter.bin", card + "/gamesifter");
+    DesktopProgram program(x, card, temp.path, { "--scale", "1" });
+    ASSERT_FALSE(program.WaitForList().empty()) << program.Output();
+    std::vector<std::string> names = ScreenFiles(card);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadText(card + "/" + name), "mine") << name;
 }

@@ -129,14 +129,15 @@ void WriteKeyedPng(const std::string& path, int width, int height, Rgb colour)
 }
 
 std::string PngBytes(uint32_t width, uint32_t height, int bitDepth, int colourType, const std::string& rows,
-                     const std::vector<std::pair<std::string, std::string>>& chunksBefore)
+                     const std::vector<std::pair<std::string, std::string>>& chunksBefore, int interlace)
 {
     std::string header;
     PutBigEndian(header, width);
     PutBigEndian(header, height);
     header += (char)bitDepth;
     header += (char)colourType;
-    header += std::string("\x00\x00\x00", 3);
+    header += std::string("\x00\x00", 2);
+    header += (char)interlace;
     std::string file("\x89PNG\r\n\x1a\n", 8);
     PutChunk(file, "IHDR", header);
     for (const auto& chunk : chunksBefore)

@@ -26,7 +26,9 @@ void WriteKeyedPng(const std::string& path, int width, int height, Rgb colour);
 
 // The bytes of a PNG of any IHDR fields whose rows (each with its filter
 // byte) are stored as given, with the chunks (type, data) before them.
+// With `interlace` 1 the rows are those of Adam7's passes, in their order.
 std::string PngBytes(uint32_t width, uint32_t height, int bitDepth, int colourType, const std::string& rows,
-                     const std::vector<std::pair<std::string, std::string>>& chunksBefore = {});
+                     const std::vector<std::pair<std::string, std::string>>& chunksBefore = {},
+                     int interlace = 0);
 
 #endif
