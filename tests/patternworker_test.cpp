@@ -512,6 +512,37 @@ TEST_F(PatternWorkerTest, ACompileThatIsHugeLeavesTheSelectorAsItWas)
     EXPECT_LT(with - without, 1e6) << with / 1e6 << " MB against " << without / 1e6 << " MB";
 }
 
+// A pattern read again is given its first compile's verdict and figures
+// (regcomp's for the same text), and each of its lines has its box.
+TEST_F(PatternWorkerTest, APatternReadAgainHasItsBoxAtEveryLine)
+{
+    const struct {
+        const char* pattern;
+        const char* box;
+    } cases[] = {
+        { "[[:DIGIT:]0-9]", "Pause: Invalid regexp [[:DIGIT:]0-9] buffer" },
+        // Refused for its compile alone, with its figures in the log.
+        { "^(A{255}){2000}", "Pause: Regexp too costly for this console: ^(A{255}){2000}" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Parse(Card({ c.pattern, "^PAC", c.pattern }, "DESC"));
+        std::vector<std::string> boxes, figures;
+        for (const std::string& line : Lines(out)) {
+            if (line.rfind("Pause: ", 0) == 0)
+                boxes.push_back(line);
+            if (line.rfind("Pattern refused", 0) == 0)
+                figures.push_back(line);
+        }
+        EXPECT_EQ(boxes, std::vector<std::string>(2, c.box)) << out;
+        if (!figures.empty()) {
+            ASSERT_EQ(figures.size(), 2u) << out;
+            EXPECT_EQ(figures[0], figures[1]);
+        }
+        EXPECT_EQ(ConfigSettings.Groups[0].count, 3);
+    }
+}
+
 TEST_F(PatternWorkerTest, WordBoundariesAndClassNamesKeepTheirMeaning)
 {
     int turbo = 0, digits = 0;
