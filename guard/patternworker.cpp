@@ -139,6 +139,14 @@ struct SetTexts {
     int* at;
 };
 
+unsigned TextHash(const char* text)
+{
+    unsigned hash = 2166136261u;
+    for (; *text; text++)
+        hash = (hash ^ (unsigned char)*text) * 16777619u;
+    return hash;
+}
+
 void BuildSetTexts(SetTexts& set, FilterField field, int count)
 {
     memset(&set, 0, sizeof set);
@@ -163,7 +171,7 @@ void BuildSetTexts(SetTexts& set, FilterField field, int count)
         int length = (int)strlen(text);
         set.first[i] = i;
         unsigned mask = (unsigned)(slots - 1);
-        unsigned slot = PatternTextHash(text) & mask;
+        unsigned slot = TextHash(text) & mask;
         for (; table[slot] >= 0; slot = (slot + 1) & mask) {
             if (strcmp(set.distinct + set.at[table[slot]], text) == 0) {
                 set.first[i] = table[slot];
@@ -568,7 +576,8 @@ int PatternSetTexts(FilterField field)
 
 PatternVerdict CompileInWorker(const char* pattern)
 {
-    if (ReadVerdictOf(pattern, LastPatternMeasure))
+    int place;
+    if (ReadVerdictOf(pattern, LastPatternMeasure, place))
         return LastPatternMeasure.verdict;
     JobRequest request = Request(CompileJob, FieldAll, 0, pattern, NULL);
     PatternMeasureRecord unused;
@@ -583,7 +592,7 @@ PatternVerdict CompileInWorker(const char* pattern)
         double workerSeconds;
         EndWorker(ReadingWorker, 1, workerSeconds);
     }
-    KeepReadVerdict(pattern, LastPatternMeasure);
+    KeepReadVerdict(place, pattern, LastPatternMeasure);
     return LastPatternMeasure.verdict;
 }
 

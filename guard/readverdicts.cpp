@@ -1,87 +1,65 @@
 #include "guard/readverdicts.h"
 
-#include "data/copytext.h"
-#include "data/grow.h"
-
-#include <stdlib.h>
 #include <string.h>
 
 namespace {
 
+// A few short patterns, in places by their hash: a card repeats its short
+// ones (".*", "^$"), and a table that never grows costs a card of distinct
+// patterns next to nothing. A pattern has the few places from its hash's;
+// once they are taken it is not kept.
+const int KeptVerdicts = 32;
+const int PlacesPerPattern = 4;
+const int KeptPatternSize = 64;
+
 struct ReadVerdict {
-    char* text;
+    // The reading it belongs to.
+    unsigned reading;
     unsigned hash;
-    // The next verdict of the same chain, or -1.
-    int next;
+    char text[KeptPatternSize];
     PatternMeasureRecord measure;
 };
 
-const int Chains = 64;
-
-ReadVerdict* Verdicts = NULL;
-int VerdictCount = 0;
-int VerdictCapacity = 0;
-int ChainStart[Chains];
-int ChainsReady = 0;
-
-void StartChains()
-{
-    for (int i = 0; i < Chains; i++)
-        ChainStart[i] = -1;
-    ChainsReady = 1;
-}
+ReadVerdict Verdicts[KeptVerdicts];
+// Readings are counted from 1: a place of reading 0 was never used.
+unsigned CurrentReading = 1;
 
 }
 
-unsigned PatternTextHash(const char* text)
+int ReadVerdictOf(const char* pattern, PatternMeasureRecord& measure, int& place)
 {
+    place = -1;
     unsigned hash = 2166136261u;
-    for (; *text; text++)
-        hash = (hash ^ (unsigned char)*text) * 16777619u;
-    return hash;
-}
-
-int ReadVerdictOf(const char* pattern, PatternMeasureRecord& measure)
-{
-    if (!ChainsReady || VerdictCount == 0)
-        return 0;
-    unsigned hash = PatternTextHash(pattern);
-    for (int i = ChainStart[hash % Chains]; i >= 0; i = Verdicts[i].next) {
-        if (Verdicts[i].hash == hash && strcmp(Verdicts[i].text, pattern) == 0) {
-            measure = Verdicts[i].measure;
+    for (int length = 0; pattern[length] != '\0'; length++) {
+        if (length == KeptPatternSize - 1)
+            return 0;
+        hash = (hash ^ (unsigned char)pattern[length]) * 16777619u;
+    }
+    for (int i = 0; i < PlacesPerPattern; i++) {
+        int at = (int)((hash + (unsigned)i) % KeptVerdicts);
+        const ReadVerdict& kept = Verdicts[at];
+        if (kept.reading != CurrentReading) {
+            place = at;
+            Verdicts[at].hash = hash;
+            return 0;
+        }
+        if (kept.hash == hash && strcmp(kept.text, pattern) == 0) {
+            measure = kept.measure;
             return 1;
         }
     }
     return 0;
 }
 
-void KeepReadVerdict(const char* pattern, const PatternMeasureRecord& measure)
+void KeepReadVerdict(int place, const char* pattern, const PatternMeasureRecord& measure)
 {
-    if (measure.verdict == PatternNotMeasured || measure.verdict == PatternWorkerHeldUp ||
+    if (place < 0 || measure.verdict == PatternNotMeasured || measure.verdict == PatternWorkerHeldUp ||
         measure.verdict == PatternKilledFromOutside)
         return;
-    char* text = CopyText(pattern);
-    if (text == NULL)
-        return;
-    if (!ChainsReady)
-        StartChains();
-    MakeRoom(Verdicts, VerdictCount, VerdictCapacity);
-    ReadVerdict& kept = Verdicts[VerdictCount];
-    kept.text = text;
-    kept.hash = PatternTextHash(pattern);
+    ReadVerdict& kept = Verdicts[place];
+    kept.reading = CurrentReading;
+    memcpy(kept.text, pattern, strlen(pattern) + 1);
     kept.measure = measure;
-    kept.next = ChainStart[kept.hash % Chains];
-    ChainStart[kept.hash % Chains] = VerdictCount;
-    VerdictCount++;
 }
 
-void ForgetReadVerdicts()
-{
-    for (int i = 0; i < VerdictCount; i++)
-        free(Verdicts[i].text);
-    delete[] Verdicts;
-    Verdicts = NULL;
-    VerdictCount = 0;
-    VerdictCapacity = 0;
-    ChainsReady = 0;
-}
+void ForgetReadVerdicts() { CurrentReading++; }
