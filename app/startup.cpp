@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/absolutepath.h"
+#include "config/patternguard.h"
 #include "config/settings.h"
 #include "data/favorites.h"
 #include "data/missing.h"
@@ -58,9 +59,13 @@ int RunProgram(int argc, char** argv)
     // file may come in this run to remove it.
     RemoveLeftoversOf(FavoritesFilePath);
     RemoveLeftoversOf(MissingFilePath);
+    // The catalogue comes before the main file: the worker that compiled
+    // the patterns may match the start-up filter's set.
+    KeepPatternReaderForFirstSet();
     ReadConfig();
     LogLine("Set Initial Filter State");
     SetInitialFilterState(argc, argv);
+    EndPatternReader();
     LogLine("Starting Game Selector");
     RunGameSelector();
     LogLine("Exiting");

@@ -315,11 +315,11 @@ int Measure(const std::string& program, bool shortForm, bool keep)
         fs::remove_all(work);
         return 2;
     }
-    // The reading's worker (the card's patterns compiled), the start-up
-    // filter's and the first step's (each filter's set matched).
+    // The reading's worker (the card's patterns compiled, then the start-up
+    // filter's set matched) and the first step's (its filter's set).
     std::vector<double> workers = WorkerInstructions(programOut, programPid);
-    if (workers.size() != 3) {
-        fprintf(stderr, "instructions: %zu pattern workers, not 3 (reading, start-up filter, step)\n",
+    if (workers.size() != 2) {
+        fprintf(stderr, "instructions: %zu pattern workers, not 2 (reading and start-up filter, step)\n",
                 workers.size());
         if (!keep)
             fs::remove_all(work);
@@ -336,10 +336,10 @@ int Measure(const std::string& program, bool shortForm, bool keep)
     double startUpDrawing = (double)run.CallsInto(run.Reachable("main"), DrawingObjects);
     AddRow("start-up, main to the first flip of the list, beside its SDL calls", startUp, startUpDrawing, 0, 0,
            "- (the calls are the floor)");
-    AddRow("start-up's pattern workers: the card's 12 patterns compiled, then the first filter's set", workers[0] + workers[1],
-           0, 0, 0, "-");
-    AddRow("start-up without its SDL calls: the program's own and its workers'",
-           startUp - startUpDrawing + workers[0] + workers[1], 0, 0, 10e6, "<= 10 M in all");
+    AddRow("start-up's pattern worker: the card's 12 patterns compiled, then the first filter's set", workers[0], 0, 0,
+           0, "-");
+    AddRow("start-up without its SDL calls: the program's own and its worker's", startUp - startUpDrawing + workers[0],
+           0, 0, 10e6, "<= 10 M in all");
 
     // From the handler's start (the button is read) to its flip, beside
     // the drawing calls it makes. A REGEXP filter is read from its set:
@@ -351,7 +351,7 @@ int Measure(const std::string& program, bool shortForm, bool keep)
     double stepped = (double)step.Inclusive(handler);
     AddRow("a first filter step (L) to REGEXP with EXCLUDE: the selector's, beside the drawing calls", stepped,
            (double)step.CallsInto(step.Reachable(handler), DrawingObjects), 1.06, 0, "<= 1.06 x the calls");
-    AddRow("the same step's worker (its set matched)", workers[2], 0, 0, 0, "-");
+    AddRow("the same step's worker (its set matched)", workers[1], 0, 0, 0, "-");
     double steppedAgain = (double)again.Inclusive(handler);
     AddRow("the step (L) to it again, from its set, beside the drawing calls", steppedAgain,
            (double)again.CallsInto(again.Reachable(handler), DrawingObjects), 1.06, 0, "<= 1.06 x the calls");

@@ -285,7 +285,7 @@ void FreeFilterGroups()
 {
     ConfigSettingsRecord& settings = ConfigSettings;
     // A reading a fatal stop cut short leaves its worker.
-    EndPatternReading();
+    EndPatternReader();
     for (int g = 0; g < settings.GroupCount; g++) {
         FilterGroup& group = settings.Groups[g];
         // Nothing else holds on to the values once their groups are gone.

@@ -27,8 +27,16 @@ struct PatternMatchSet {
 // with a log line of the figures).
 int CheckFilterPattern(const char* pattern, int exclude, int& refused);
 
-// The reading's patterns are all compiled: its worker ends.
+// The reading's patterns are all compiled: its worker ends, unless it is
+// kept for the first set.
 void EndPatternReading();
+
+// At start-up, where the catalogue is read before the main file, the
+// reading's worker may match the first set asked for (the start-up
+// filter's) in place of a worker forked for it. EndPatternReader ends it,
+// used or not, and whatever reading it was in.
+void KeepPatternReaderForFirstSet();
+void EndPatternReader();
 
 // A set to be matched at the filter's first apply, or, when `usable` is 0,
 // one that is ready and passes nothing.

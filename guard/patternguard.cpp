@@ -70,6 +70,14 @@ int CheckFilterPattern(const char* pattern, int exclude, int& refused)
 
 void EndPatternReading() { EndReadingWorker(); }
 
+void KeepPatternReaderForFirstSet() { KeepReadingWorkerForOneSet(1); }
+
+void EndPatternReader()
+{
+    KeepReadingWorkerForOneSet(0);
+    EndSpareReadingWorker();
+}
+
 PatternMatchSet* NewPatternMatchSet(int usable)
 {
     PatternMatchSet* set = new PatternMatchSet;

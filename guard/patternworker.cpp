@@ -1,6 +1,7 @@
 #include "guard/patternworker.h"
 
 #include "guard/joblimits.h"
+#include "guard/readverdicts.h"
 #include "guard/workersocket.h"
 
 #include "data/catalogue.h"
@@ -247,10 +248,10 @@ void RunJob(int socket, const JobRequest& request, const char* include, const ch
     StartPeak(request.kind == MatchJob);
     job.cpuBefore = CpuSeconds();
     int size = (count + 7) / 8;
-    unsigned char* included = new unsigned char[size + 1];
-    unsigned char* excluded = new unsigned char[size + 1];
-    memset(included, 0, (size_t)size + 1);
-    memset(excluded, 0, (size_t)size + 1);
+    // The include's bits, then the EXCLUDE's.
+    unsigned char* included = new unsigned char[2 * (size + 1)];
+    unsigned char* excluded = included + size + 1;
+    memset(included, 0, 2 * ((size_t)size + 1));
     PartReply reply;
     memset(&reply, 0, sizeof reply);
     regex_t includeCompiled;
@@ -280,7 +281,6 @@ void RunJob(int socket, const JobRequest& request, const char* include, const ch
     if (includeCompiledOk && request.kind == MatchJob)
         regfree(&includeCompiled);
     delete[] included;
-    delete[] excluded;
     EndJobLimits();
     ReleaseSetTexts(texts);
 }
@@ -300,8 +300,11 @@ char* ReceiveText(int socket, int length)
 // closes its end.
 void ServeJobs(int socket)
 {
+    struct sigaction byDefault;
+    memset(&byDefault, 0, sizeof byDefault);
+    byDefault.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; sig++)
-        signal(sig, SIG_DFL);
+        sigaction(sig, &byDefault, NULL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, NULL);
@@ -332,6 +335,12 @@ WorkerLink ReadingWorker = { 0, -1 };
 // What the reading's worker holds of the patterns it compiled, on the
 // console's scale.
 double ReadingWorkerHolds = 0;
+// The catalogue the reading's worker was forked with: the read and its games.
+unsigned ReadingWorkerCatalogueRead = 0;
+int ReadingWorkerGames = 0;
+// The reading's worker outlives the reading, to match one set, and does.
+int KeepReadingWorker = 0;
+int ReadingWorkerIsSpare = 0;
 
 int StartWorker(WorkerLink& link)
 {
@@ -384,6 +393,9 @@ int EndWorker(WorkerLink& link, int killIt, double& workerSeconds)
 
 enum JobOutcome { JobAnswered, JobNotBegun, JobDied, JobHeldUp };
 
+// PatternWorkerWaitLimit for a job of `seconds`.
+double WaitLimitFor(double seconds) { return 2 * seconds + 2; }
+
 // Sends the job and waits for its word that it began; JobAnswered when it did.
 JobOutcome BeginJob(WorkerLink& link, const JobRequest& request, const char* include, const char* exclude,
                     JobStarted& started)
@@ -393,15 +405,16 @@ JobOutcome BeginJob(WorkerLink& link, const JobRequest& request, const char* inc
                (exclude == NULL || SendAll(link.socket, exclude, (size_t)request.excludeLength));
     if (!sent)
         return JobNotBegun;
-    int received = ReceiveAll(link.socket, &started, sizeof started, WallSeconds() + PatternWorkerWaitLimit());
+    int received = ReceiveAll(link.socket, &started, sizeof started, WallSeconds() + WaitLimitFor(request.seconds));
     if (received < 0)
         return JobHeldUp;
     return received == 1 ? JobAnswered : JobNotBegun;
 }
 
-JobOutcome ReceivePart(WorkerLink& link, PartReply& reply, unsigned char* bits, int count)
+JobOutcome ReceivePart(WorkerLink& link, const JobRequest& request, PartReply& reply, unsigned char* bits)
 {
-    double deadline = WallSeconds() + PatternWorkerWaitLimit();
+    int count = request.count;
+    double deadline = WallSeconds() + WaitLimitFor(request.seconds);
     int received = ReceiveAll(link.socket, &reply, sizeof reply, deadline);
     if (received == 1 && bits != NULL) {
         if (reply.count != count)
@@ -413,19 +426,19 @@ JobOutcome ReceivePart(WorkerLink& link, PartReply& reply, unsigned char* bits, 
     return received == 1 ? JobAnswered : JobDied;
 }
 
-void Measured(PatternMeasureRecord& measure, const PartReply& reply, int compileOnly)
+void Measured(PatternMeasureRecord& measure, const PartReply& reply, const JobRequest& request)
 {
     memset(&measure, 0, sizeof measure);
     measure.bytes = reply.bytes;
     measure.seconds = reply.seconds;
     measure.stoppedEarly = reply.stoppedEarly;
     measure.outOfMemory = reply.outOfMemory;
-    measure.compileOnly = compileOnly;
+    measure.compileOnly = request.kind == CompileJob;
     if (!reply.compiled && !reply.outOfMemory && !reply.stoppedEarly)
         measure.verdict = PatternInvalid;
     else if (reply.outOfMemory || reply.bytes > PatternMemoryBudget)
         measure.verdict = PatternTooLarge;
-    else if (reply.stoppedEarly || reply.seconds > PatternTimeLimitHere())
+    else if (reply.stoppedEarly || reply.seconds > request.seconds)
         measure.verdict = PatternTooSlow;
     else
         measure.verdict = PatternPassed;
@@ -490,10 +503,10 @@ int RunInWorker(WorkerLink& link, const JobRequest& request, const char* include
         int part = 0;
         for (; outcome == JobAnswered && part < parts; part++) {
             PartReply reply;
-            outcome = ReceivePart(link, reply, compileOnly ? NULL : bits[part], request.count);
+            outcome = ReceivePart(link, request, reply, compileOnly ? NULL : bits[part]);
             if (outcome != JobAnswered)
                 break;
-            Measured(*measures[part], reply, compileOnly);
+            Measured(*measures[part], reply, request);
             if (part == 1)
                 measures[1]->withInclude = 1;
             // The worker goes no further after a refused include.
@@ -549,7 +562,7 @@ double ConsoleMemoryFactor() { return sizeof(void*) > 4 ? Memory64BitFactor : 1;
 
 // Twice the time a job may take and two seconds more: a worker that has
 // not answered by then is stopped or starved, not working.
-double PatternWorkerWaitLimit() { return 2 * PatternTimeLimitHere() + 2; }
+double PatternWorkerWaitLimit() { return WaitLimitFor(PatternTimeLimitHere()); }
 
 int PatternSetTexts(FilterField field)
 {
@@ -563,21 +576,41 @@ int PatternSetTexts(FilterField field)
 
 PatternVerdict CompileInWorker(const char* pattern)
 {
+    int place;
+    if (ReadVerdictOf(pattern, LastPatternMeasure, place))
+        return LastPatternMeasure.verdict;
     JobRequest request = Request(CompileJob, FieldAll, 0, pattern, NULL);
     PatternMeasureRecord unused;
-    if (ReadingWorker.pid <= 0)
+    if (ReadingWorker.pid <= 0) {
         ReadingWorkerHolds = 0;
+        ReadingWorkerCatalogueRead = GameCatalogueReads;
+        ReadingWorkerGames = GameCatalogue.count;
+    }
     int usable = RunInWorker(ReadingWorker, request, pattern, NULL, NULL, NULL, LastPatternMeasure, unused);
     ReadingWorkerHolds += LastPatternMeasure.bytes;
     if (!usable || ReadingWorkerHolds > PatternMemoryBudget) {
         double workerSeconds;
         EndWorker(ReadingWorker, 1, workerSeconds);
     }
+    KeepReadVerdict(place, pattern, LastPatternMeasure);
     return LastPatternMeasure.verdict;
 }
 
 void EndReadingWorker()
 {
+    ForgetReadVerdicts();
+    if (KeepReadingWorker && ReadingWorker.pid > 0) {
+        ReadingWorkerIsSpare = 1;
+        return;
+    }
+    EndSpareReadingWorker();
+}
+
+void KeepReadingWorkerForOneSet(int keep) { KeepReadingWorker = keep; }
+
+void EndSpareReadingWorker()
+{
+    ReadingWorkerIsSpare = 0;
     double workerSeconds;
     EndWorker(ReadingWorker, 0, workerSeconds);
 }
@@ -589,11 +622,21 @@ void MatchInWorker(PatternSetJob& job)
     memset(job.bits, 0, (size_t)size);
     memset(excluded, 0, (size_t)size + 1);
     JobRequest request = Request(MatchJob, job.field, job.count, job.include, job.exclude);
-    WorkerLink link = { 0, -1 };
+    WorkerLink fresh = { 0, -1 };
+    // The reading's worker, kept, serves this set when it still has the
+    // catalogue the set is of; its job is measured from its own start, as a
+    // fresh worker's is, and it compiles the patterns anew.
+    int spare = ReadingWorkerIsSpare && ReadingWorker.pid > 0 && ReadingWorkerCatalogueRead == GameCatalogueReads &&
+                ReadingWorkerGames == GameCatalogue.count;
+    WorkerLink& link = spare ? ReadingWorker : fresh;
+    int wasSpare = ReadingWorkerIsSpare;
+    ReadingWorkerIsSpare = 0;
     RunInWorker(link, request, job.include, job.exclude, job.bits, excluded, job.includeMeasure, job.excludeMeasure);
     // One that answered ends by itself once its end of the socket closes.
     double workerSeconds;
     EndWorker(link, 0, workerSeconds);
+    if (wasSpare && !spare)
+        EndSpareReadingWorker();
     if (job.includeMeasure.verdict != PatternPassed)
         memset(job.bits, 0, (size_t)size);
     else if (job.exclude != NULL && job.excludeMeasure.verdict == PatternPassed)

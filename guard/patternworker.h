@@ -62,7 +62,12 @@ extern PatternMeasureRecord LastPatternMeasure;
 // PatternInvalid, or a refusal with its figures in LastPatternMeasure.
 PatternVerdict CompileInWorker(const char* pattern);
 // The reading's worker is ended and reaped; the next call starts another.
+// While it is kept for one set (at start-up, where the catalogue is read
+// before the main file), it lives on to match the next set asked for, and
+// is ended then or by EndSpareReadingWorker.
 void EndReadingWorker();
+void KeepReadingWorkerForOneSet(int keep);
+void EndSpareReadingWorker();
 
 // A filter's set: `bits` gets a bit per text (bit i of byte i / 8), for
 // every game's compared text on `field`, or for "FALSE" and "TRUE" (texts

@@ -98,10 +98,13 @@ protected:
         quiet.Stop();
     }
 
-    // Reads `text` as the main file, its console in `out`.
-    void Parse(const std::string& text)
+    // Reads `text` as the main file, its console in `out`; with
+    // `keepReader`, as the start-up reads it.
+    void Parse(const std::string& text, bool keepReader = false)
     {
         FreeFilterGroups();
+        if (keepReader)
+            KeepPatternReaderForFirstSet();
         console.Start();
         CatchExit([&] { ParseConfig(text.c_str()); });
         out = console.Stop();
@@ -448,6 +451,34 @@ TEST_F(PatternWorkerTest, VerdictsDoNotDependOnOtherFilters)
     EXPECT_EQ(forward, backward);
     EXPECT_NE(forward[1].find("Pause: Regexp too costly"), std::string::npos);
 
+    // As the start-up does: the worker that compiled every pattern of the
+    // reading matches the first set asked for, in place of a worker forked
+    // for it, and judges it as a worker of its own does.
+    PatternWorkerStarted = CountWorker;
+    for (size_t f = 0; f < patterns.size(); f++) {
+        SCOPED_TRACE(patterns[f]);
+        WorkersStarted = 0;
+        Parse(Card(patterns, "ALL"), true);
+        std::string said = WithoutTrialFigures(Apply(0, (int)f));
+        EXPECT_EQ(said + std::to_string(ConfigSettings.Groups[0].filters[f].matchCount), forward[f]);
+        EXPECT_EQ(WorkersStarted, 1);
+        // The next set has a worker of its own.
+        Apply(0, (int)((f + 1) % patterns.size()));
+        EXPECT_EQ(WorkersStarted, 2);
+        EndPatternReader();
+    }
+    // A catalogue read after the reading is not the kept worker's: the set
+    // has a worker of its own, and is of the games read last.
+    Parse(Card({ "^(PAC|GALAX)", "E$" }, "ALL"), true);
+    UseCatalogue(SampleDriversFile(SampleGames(2000, 2)));
+    ASSERT_EQ(GameCatalogue.count, 2000);
+    WorkersStarted = 0;
+    EXPECT_EQ(CompareEveryRegexpFilter("a catalogue read after the reading"), 2);
+    EXPECT_EQ(WorkersStarted, 2);
+    EndPatternReader();
+    PatternWorkerStarted = nullptr;
+    UseCatalogue(SampleDriversFile(SampleGames(2000)));
+
     // An EXCLUDE that costs past the limit with its include is refused as
     // an EXCLUDE's: the filter keeps what its include passes.
     Parse("Filter-Group \"G\" {\n \"F\" ALL REGEXP \"^SATURN D\" EXCLUDE \".*" + Tree + "^\"\n"
@@ -479,6 +510,37 @@ TEST_F(PatternWorkerTest, ACompileThatIsHugeLeavesTheSelectorAsItWas)
     EXPECT_NE(lastOut.find("Pause: Regexp too costly for this console: ^(A{255}){2000}"), std::string::npos)
         << lastOut.substr(0, 600);
     EXPECT_LT(with - without, 1e6) << with / 1e6 << " MB against " << without / 1e6 << " MB";
+}
+
+// A pattern read again is given its first compile's verdict and figures
+// (regcomp's for the same text), and each of its lines has its box.
+TEST_F(PatternWorkerTest, APatternReadAgainHasItsBoxAtEveryLine)
+{
+    const struct {
+        const char* pattern;
+        const char* box;
+    } cases[] = {
+        { "[[:DIGIT:]0-9]", "Pause: Invalid regexp [[:DIGIT:]0-9] buffer" },
+        // Refused for its compile alone, with its figures in the log.
+        { "^(A{255}){2000}", "Pause: Regexp too costly for this console: ^(A{255}){2000}" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Parse(Card({ c.pattern, "^PAC", c.pattern }, "DESC"));
+        std::vector<std::string> boxes, figures;
+        for (const std::string& line : Lines(out)) {
+            if (line.rfind("Pause: ", 0) == 0)
+                boxes.push_back(line);
+            if (line.rfind("Pattern refused", 0) == 0)
+                figures.push_back(line);
+        }
+        EXPECT_EQ(boxes, std::vector<std::string>(2, c.box)) << out;
+        if (!figures.empty()) {
+            ASSERT_EQ(figures.size(), 2u) << out;
+            EXPECT_EQ(figures[0], figures[1]);
+        }
+        EXPECT_EQ(ConfigSettings.Groups[0].count, 3);
+    }
 }
 
 TEST_F(PatternWorkerTest, WordBoundariesAndClassNamesKeepTheirMeaning)
