@@ -1,6 +1,7 @@
 #include "platform/desktop_windowsize.h"
 
 #include "data/regularfile.h"
+#include "data/replacefile.h"
 #include "platform/desktop_settingsfolder.h"
 
 #include <errno.h>
@@ -65,25 +66,16 @@ void KeepWindowSize(int width, int height)
         ReportFailure("the settings folder", "no home folder, or it cannot be made");
         return;
     }
-    char temporary[4200];
-    snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
-    int descriptor = mkstemp(temporary);
-    if (descriptor < 0) {
+    // Written as the card's files are: a leftover of a kill is removed by
+    // the next save once a minute old.
+    ReplacementFile replacement;
+    if (!BeginReplacement(replacement, path)) {
         ReportFailure(path, strerror(errno));
         return;
     }
     char line[64];
-    int length = snprintf(line, sizeof line, "%dx%d\n", width, height);
-    int written = write(descriptor, line, (size_t)length) == length;
-    int error = errno;
-    if (close(descriptor) != 0 && written) {
-        written = 0;
-        error = errno;
-    }
-    if (written && rename(temporary, path) == 0)
-        return;
-    if (written)
-        error = errno;
-    unlink(temporary);
-    ReportFailure(path, strerror(error));
+    snprintf(line, sizeof line, "%dx%d\n", width, height);
+    WriteReplacementText(replacement, line);
+    if (!CommitReplacement(replacement))
+        ReportFailure(path, strerror(errno));
 }
